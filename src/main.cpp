@@ -1,0 +1,21 @@
+#include "app.h"
+
+#include <GL/glut.h>
+
+int main(int argc, char **argv) {
+    glutInit(&argc, argv);
+    // After glutInit, so that the window is 300 x 300 whatever the command line asked for.
+    glutInitWindowSize(300, 300);
+    glutInitDisplayMode(GLUT_DOUBLE | GLUT_RGB);
+    glutCreateWindow("Zelm 3D ");
+
+    init_scene();
+
+    glutDisplayFunc(display);
+    glutReshapeFunc(reshape);
+    glutKeyboardFunc(keyboard);
+    glutMouseFunc(mouse);
+    glutMotionFunc(motion);
+    glutMainLoop();
+    return 0;
+}

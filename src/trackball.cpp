@@ -1,0 +1,197 @@
+// The trackball's preconditions are checked in every build, Release included.
+#undef NDEBUG
+
+#include "trackball.h"
+
+#include <GL/glut.h>
+
+#include <cassert>
+#include <cmath>
+#include <cstdint>
+
+static int gltb_button = -1; // -1 until gltb_setup
+static bool gltb_spin = true;
+static bool gltb_dragging = false;
+static int gltb_last_time = 0;              // milliseconds, of the drag start or last movement
+static Float3 gltb_last_point = {0, 0, 0}; // unit vector on the virtual sphere
+static float gltb_angle = 0;               // degrees, folded in at every frame
+static Float3 gltb_axis = {0, 0, 0};       // not normalised; z is always 0
+static float gltb_matrix[16];              // accumulated rotation, column-major
+static int gltb_width = 0;
+static int gltb_height = 0;
+
+void gltb_setup(int button) {
+    gltb_button = button;
+    gltb_angle = 0;
+
+    // GL hands out the identity in its own matrix layout.
+    glPushMatrix();
+    glLoadIdentity();
+    glGetFloatv(GL_MODELVIEW_MATRIX, gltb_matrix);
+    glPopMatrix();
+}
+
+void gltb_resize(int width, int height) {
+    assert(gltb_button != -1);
+    gltb_width = width;
+    gltb_height = height;
+}
+
+void gltb_set_spin(bool enabled) {
+    gltb_spin = enabled;
+}
+
+// GL multiplies in single precision, so every fold leaves the rotation a little off orthonormal,
+// and over a long spin the cube would grow or shrink and its lighting with it. Gram-Schmidt on
+// the columns of the 3 x 3 part, in double, puts it back on the nearest rotation.
+static void gltb_orthonormalise(float m[16]) {
+    double x[3] = {m[0], m[1], m[2]};
+    double y[3] = {m[4], m[5], m[6]};
+
+    const double x_length = std::sqrt(x[0] * x[0] + x[1] * x[1] + x[2] * x[2]);
+    for (double &c : x) {
+        c /= x_length;
+    }
+    const double x_dot_y = x[0] * y[0] + x[1] * y[1] + x[2] * y[2];
+    for (int i = 0; i < 3; i++) {
+        y[i] -= x_dot_y * x[i];
+    }
+    const double y_length = std::sqrt(y[0] * y[0] + y[1] * y[1] + y[2] * y[2]);
+    for (double &c : y) {
+        c /= y_length;
+    }
+    // The third column follows from the first two, which keeps the determinant at +1.
+    const double z[3] = {x[1] * y[2] - x[2] * y[1], x[2] * y[0] - x[0] * y[2],
+                         x[0] * y[1] - x[1] * y[0]};
+
+    for (int i = 0; i < 3; i++) {
+        m[i] = static_cast<float>(x[i]);
+        m[4 + i] = static_cast<float>(y[i]);
+        m[8 + i] = static_cast<float>(z[i]);
+    }
+}
+
+void gltb_apply(void) {
+    assert(gltb_button != -1);
+
+    // Drags along the rim leave axes as short as 1e-10, which some GLs take for no rotation at
+    // all; a unit axis turns by the full angle everywhere. Only a finite angle about a finite,
+    // non-zero axis is folded in, so the rotation never takes in an infinity or a NaN.
+    float angle = 0;
+    Float3 axis = {0, 0, 0};
+    const double length = std::sqrt(static_cast<double>(gltb_axis.x) * gltb_axis.x +
+                                    static_cast<double>(gltb_axis.y) * gltb_axis.y +
+                                    static_cast<double>(gltb_axis.z) * gltb_axis.z);
+    if (std::isfinite(gltb_angle) && std::isfinite(length) && length != 0) {
+        angle = gltb_angle;
+        axis = {static_cast<float>(gltb_axis.x / length), static_cast<float>(gltb_axis.y / length),
+                static_cast<float>(gltb_axis.z / length)};
+    }
+
+    // The increment goes on the left, so its axis is in eye orientation whatever the rotation
+    // so far.
+    glPushMatrix();
+    glLoadIdentity();
+    glRotatef(angle, axis.x, axis.y, axis.z);
+    glMultMatrixf(gltb_matrix);
+    glGetFloatv(GL_MODELVIEW_MATRIX, gltb_matrix);
+    glPopMatrix();
+    gltb_orthonormalise(gltb_matrix);
+    glMultMatrixf(gltb_matrix);
+}
+
+// Writes into v the point of the virtual sphere under pixel (x, y) of a width x height window.
+static void gltb_map_to_sphere(int x, int y, int width, int height, Float3 *v) {
+    v->x = static_cast<float>((2.0 * x - width) / width);
+    v->y = static_cast<float>((static_cast<double>(height) - 2.0 * y) / height);
+
+    // Outside the inscribed ellipse every point lies on its rim.
+    const double d = std::sqrt(static_cast<double>(v->x) * v->x + static_cast<double>(v->y) * v->y);
+    const float t = d < 1.0 ? static_cast<float>(d) : 1.0f;
+
+    // The factor is a shade below pi/2, so that a rim point keeps a non-zero height.
+    v->z = static_cast<float>(std::cos(1.570796325 * t));
+
+    const float a = static_cast<float>(1.0 / std::sqrt(static_cast<double>(v->x) * v->x +
+                                                       static_cast<double>(v->y) * v->y +
+                                                       static_cast<double>(v->z) * v->z));
+    v->x = static_cast<float>(static_cast<double>(v->x) * a);
+    v->y = static_cast<float>(static_cast<double>(v->y) * a);
+    v->z = static_cast<float>(static_cast<double>(v->z) * a);
+}
+
+// A window with no width or no height has no sphere to map onto; drags there only keep their
+// dragging flag and their time.
+static bool gltb_has_area(void) {
+    return gltb_width != 0 && gltb_height != 0;
+}
+
+static void gltb_spin_idle(void) {
+    glutPostRedisplay();
+}
+
+static void gltb_begin_drag(int x, int y, int time) {
+    assert(gltb_button != -1);
+    gltb_dragging = true;
+    gltb_last_time = time;
+    if (gltb_has_area()) {
+        gltb_map_to_sphere(x, y, gltb_width, gltb_height, &gltb_last_point);
+    }
+}
+
+static void gltb_end_drag(int time) {
+    assert(gltb_button != -1);
+    gltb_dragging = false;
+
+    // Unsigned, so that a release just after the 32-bit millisecond clock wraps is still quick.
+    const uint32_t since_last = static_cast<uint32_t>(time) - static_cast<uint32_t>(gltb_last_time);
+    if (since_last < 10 && gltb_spin) {
+        glutIdleFunc(gltb_spin_idle); // the last increment goes on being folded in every frame
+    } else {
+        gltb_angle = 0;
+        if (gltb_spin) {
+            glutIdleFunc(NULL);
+        }
+    }
+}
+
+void gltb_on_mouse(int button, int state, int x, int y) {
+    assert(gltb_button != -1);
+    if (button != gltb_button) {
+        return;
+    }
+    if (state == GLUT_DOWN) {
+        gltb_begin_drag(x, y, glutGet(GLUT_ELAPSED_TIME));
+    } else if (state == GLUT_UP) {
+        gltb_end_drag(glutGet(GLUT_ELAPSED_TIME));
+    }
+}
+
+void gltb_on_motion(int x, int y) {
+    assert(gltb_button != -1);
+    if (!gltb_dragging || !gltb_has_area()) {
+        return;
+    }
+
+    Float3 q;
+    gltb_map_to_sphere(x, y, gltb_width, gltb_height, &q);
+    const Float3 p = gltb_last_point;
+
+    const float dx = q.x - p.x;
+    const float dy = q.y - p.y;
+    const float dz = q.z - p.z;
+    // 90 degrees per unit of chord between the two sphere points.
+    gltb_angle = static_cast<float>(90.0 * std::sqrt(static_cast<double>(dx) * dx +
+                                                     static_cast<double>(dy) * dy +
+                                                     static_cast<double>(dz) * dz));
+
+    // Only the screen-plane part of p x q: circling the centre never rolls the model about the
+    // line of sight.
+    gltb_axis.x = static_cast<float>(static_cast<double>(p.y) * q.z - static_cast<double>(p.z) * q.y);
+    gltb_axis.y = static_cast<float>(static_cast<double>(p.z) * q.x - static_cast<double>(p.x) * q.z);
+    gltb_axis.z = 0;
+
+    gltb_last_time = glutGet(GLUT_ELAPSED_TIME);
+    gltb_last_point = q;
+    glutPostRedisplay();
+}

@@ -1,0 +1,51 @@
+// Context creation lives only here: OSMesa today, EGL surfaceless where OSMesa is gone.
+#include "offscreen_gl.h"
+
+#include "glut_stand_in.h"
+
+#include <GL/osmesa.h>
+
+namespace {
+
+constexpr int max_width = 600;
+constexpr int max_height = 600;
+unsigned char colour_buffer[max_width * max_height * 4];
+OSMesaContext context;
+int buffer_height;
+
+} // namespace
+
+void GlTest::SetUp() {
+    const int attributes[] = {OSMESA_FORMAT, OSMESA_RGBA, OSMESA_DEPTH_BITS, 0,
+                              OSMESA_PROFILE, OSMESA_COMPAT_PROFILE, 0};
+    context = OSMesaCreateContextAttribs(attributes, nullptr);
+    ASSERT_NE(context, nullptr) << "no offscreen Mesa context";
+    gl_buffer_size(300, 300);
+    glMatrixMode(GL_MODELVIEW);
+    glut_stand_in_reset();
+}
+
+void GlTest::TearDown() {
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    OSMesaDestroyContext(context);
+    context = nullptr;
+}
+
+void gl_buffer_size(int width, int height) {
+    ASSERT_LE(width, max_width);
+    ASSERT_LE(height, max_height);
+    ASSERT_TRUE(OSMesaMakeCurrent(context, colour_buffer, GL_UNSIGNED_BYTE, width, height));
+    buffer_height = height;
+}
+
+Matrix gl_matrix(GLenum which) {
+    Matrix m;
+    glGetFloatv(which, m.data());
+    return m;
+}
+
+Rgb gl_pixel(int x, int y) {
+    unsigned char p[4];
+    glReadPixels(x, buffer_height - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+    return {p[0], p[1], p[2]};
+}

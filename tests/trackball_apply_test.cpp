@@ -1,0 +1,209 @@
+// The folding of the increment into the rotation, with increments written straight into the
+// trackball's own state: the source is compiled into this test so that no drag is needed to set
+// them up, and so that values no drag can produce are reachable.
+#include "../src/trackball.cpp"
+
+#include "offscreen_gl.h"
+#include "rotation.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+class TrackballApply : public GlTest {
+  protected:
+    void SetUp() override {
+        GlTest::SetUp();
+        glLoadIdentity();
+        gltb_setup(GLUT_MIDDLE_BUTTON);
+    }
+
+    // One frame's fold on an identity model-view: what gltb_apply multiplies on.
+    static Matrix frame() {
+        glPushMatrix();
+        glLoadIdentity();
+        gltb_apply();
+        const Matrix m = gl_matrix(GL_MODELVIEW_MATRIX);
+        glPopMatrix();
+        return m;
+    }
+
+    static void set_increment(float degrees, Float3 axis) {
+        gltb_angle = degrees;
+        gltb_axis = axis;
+    }
+};
+
+TEST_F(TrackballApply, RightAfterSetupTheRotationIsTheIdentityAndTheCallerMatrixStays) {
+    glTranslatef(1, 2, -30);
+    const Matrix caller = gl_matrix(GL_MODELVIEW_MATRIX);
+    gltb_apply();
+    expect_matrix_near(gl_matrix(GL_MODELVIEW_MATRIX), caller, 0);
+    Matrix stored;
+    std::copy(gltb_matrix, gltb_matrix + 16, stored.begin());
+    expect_matrix_near(stored, identity_matrix(), 0);
+}
+
+TEST_F(TrackballApply, SetupAgainResetsRotationAndIncrementOnly) {
+    set_increment(10, {0, 1, 0});
+    frame();
+    gltb_dragging = true;
+    gltb_resize(640, 480);
+
+    gltb_setup(GLUT_LEFT_BUTTON);
+
+    EXPECT_EQ(gltb_button, GLUT_LEFT_BUTTON);
+    EXPECT_EQ(gltb_angle, 0);
+    expect_matrix_near(frame(), identity_matrix(), 0);
+    EXPECT_EQ(gltb_axis.y, 1); // the axis, the drag and the window size are not set-up's
+    EXPECT_TRUE(gltb_dragging);
+    EXPECT_EQ(gltb_width, 640);
+    EXPECT_EQ(gltb_height, 480);
+}
+
+TEST_F(TrackballApply, TheRotationIsMultipliedOntoTheCallerMatrix) {
+    set_increment(30, {1, 0, 0});
+    glTranslatef(0, 0, -30);
+    const Matrix caller = gl_matrix(GL_MODELVIEW_MATRIX);
+    gltb_apply();
+    expect_matrix_near(gl_matrix(GL_MODELVIEW_MATRIX),
+                       product(caller, rotation_matrix(30, 1, 0, 0)), 1e-5);
+}
+
+class TrackballFolds : public TrackballApply, public ::testing::WithParamInterface<int> {};
+
+TEST_P(TrackballFolds, EveryFrameTurnsByTheIncrementAgain) {
+    const int frames = GetParam();
+    set_increment(10, {0, 1, 0});
+    Matrix m;
+    for (int i = 0; i < frames; i++) {
+        m = frame();
+    }
+    expect_matrix_near(m, rotation_matrix(10.0 * frames, 0, 1, 0), 1e-5);
+    EXPECT_EQ(gltb_angle, 10); // folding does not clear the increment
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, TrackballFolds, ::testing::Values(1, 2, 9, 18, 36));
+
+TEST_F(TrackballApply, TheIncrementTurnsAboutTheEyeAxisWhateverCameBefore) {
+    set_increment(90, {0, 1, 0});
+    frame();
+    set_increment(90, {1, 0, 0});
+    // The new turn comes on the left: about the eye's x axis, not the turned model's.
+    expect_matrix_near(frame(), product(rotation_matrix(90, 1, 0, 0), rotation_matrix(90, 0, 1, 0)),
+                       1e-6);
+}
+
+struct ShortAxis {
+    const char *name;
+    Float3 axis;
+    Turn expected;
+};
+
+void PrintTo(const ShortAxis &c, std::ostream *os) {
+    *os << c.name;
+}
+
+class TrackballShortAxis : public TrackballApply, public ::testing::WithParamInterface<ShortAxis> {};
+
+// A drag along the rim of the sphere leaves axes of length 1e-10; each must still turn by the
+// full angle.
+TEST_P(TrackballShortAxis, TurnsByTheFullAngle) {
+    set_increment(5.99f, GetParam().axis);
+    const Turn turn = turn_of(frame());
+    const Turn &expected = GetParam().expected;
+    EXPECT_NEAR(turn.degrees, expected.degrees, 1e-4);
+    EXPECT_NEAR(turn.x, expected.x, 1e-5);
+    EXPECT_NEAR(turn.y, expected.y, 1e-5);
+    EXPECT_NEAR(turn.z, expected.z, 1e-5);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Axes, TrackballShortAxis,
+    ::testing::Values(ShortAxis{"RimStepAlongX", {4.9e-17f, 1.19e-10f, 0}, {5.99, 0, 1, 0}},
+                      ShortAxis{"OnTheYAxis", {0, 1.19e-10f, 0}, {5.99, 0, 1, 0}},
+                      ShortAxis{"Diagonal", {-3e-10f, -3e-10f, 0}, {5.99, -0.7071067811865476, -0.7071067811865476, 0}},
+                      ShortAxis{"SmallestFloat", {0, -1e-45f, 0}, {5.99, 0, -1, 0}},
+                      ShortAxis{"Long", {3e38f, 0, 0}, {5.99, 1, 0, 0}}),
+    [](const auto &info) { return info.param.name; });
+
+struct LongSpin {
+    const char *name;
+    float degrees;
+    Float3 axis;
+};
+
+void PrintTo(const LongSpin &c, std::ostream *os) {
+    *os << c.name;
+}
+
+class TrackballLongSpin : public TrackballApply, public ::testing::WithParamInterface<LongSpin> {};
+
+// At hundreds of frames a second a spin folds millions of times; the rotation must stay one,
+// or the cube grows, shrinks, shears and changes its shade.
+TEST_P(TrackballLongSpin, StaysARotation) {
+    set_increment(GetParam().degrees, GetParam().axis);
+    Matrix m;
+    for (int i = 0; i < (1 << 20); i++) {
+        m = frame();
+    }
+    EXPECT_LT(orthonormality_error(m), 1e-5);
+    EXPECT_NEAR(determinant(m), 1.0, 1e-5);
+    for (int i = 12; i < 15; i++) {
+        EXPECT_EQ(m[i], 0); // no translation creeps in
+    }
+    EXPECT_EQ(m[15], 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Increments, TrackballLongSpin,
+                         ::testing::Values(LongSpin{"DragStepAboutY", 6.0229f, {0, 0.0668838f, 0}},
+                                           LongSpin{"Oblique", 6.02f, {0.3f, -0.7f, 0}},
+                                           LongSpin{"Tiny", 0.01f, {1, 1, 0}}),
+                         [](const auto &info) { return info.param.name; });
+
+struct NonFinite {
+    const char *name;
+    float degrees;
+    Float3 axis;
+};
+
+void PrintTo(const NonFinite &c, std::ostream *os) {
+    *os << c.name;
+}
+
+class TrackballNonFinite : public TrackballApply,
+                           public ::testing::WithParamInterface<NonFinite> {};
+
+TEST_P(TrackballNonFinite, FoldsNothing) {
+    set_increment(20, {0, 0, 1});
+    const Matrix before = frame();
+    set_increment(GetParam().degrees, GetParam().axis);
+    expect_matrix_near(frame(), before, 0);
+}
+
+constexpr float inf = std::numeric_limits<float>::infinity();
+constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+
+INSTANTIATE_TEST_SUITE_P(
+    Increments, TrackballNonFinite,
+    ::testing::Values(NonFinite{"NanAngle", nan, {0, 1, 0}},
+                      NonFinite{"InfiniteAngle", inf, {0, 1, 0}},
+                      NonFinite{"NegativeInfiniteAngle", -inf, {1, 0, 0}},
+                      NonFinite{"NanAxis", 10, {nan, 1, 0}},
+                      NonFinite{"InfiniteAxis", 10, {0, inf, 0}},
+                      NonFinite{"ZeroAxis", 10, {0, 0, 0}}),
+    [](const auto &info) { return info.param.name; });
+
+// Each operation before gltb_setup is a programming error, reported and fatal in every build.
+TEST(TrackballBeforeSetup, EveryOperationAborts) {
+    gltb_button = -1;
+    EXPECT_DEATH(gltb_apply(), "gltb_button != -1");
+    EXPECT_DEATH(gltb_resize(300, 300), "gltb_button != -1");
+    EXPECT_DEATH(gltb_on_mouse(GLUT_MIDDLE_BUTTON, GLUT_DOWN, 0, 0), "gltb_button != -1");
+    EXPECT_DEATH(gltb_on_motion(0, 0), "gltb_button != -1");
+}
+
+} // namespace
