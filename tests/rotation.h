@@ -70,6 +70,17 @@ inline Turn turn_of(const Matrix &m) {
     return {degrees, v[0] / twice_sine, v[1] / twice_sine, v[2] / twice_sine};
 }
 
+// The turn that takes rotation `before` to rotation `after`, applied on the left.
+inline Turn turn_between(const Matrix &before, const Matrix &after) {
+    Matrix inverse = before;
+    for (int row = 0; row < 3; row++) {
+        for (int column = 0; column < 3; column++) {
+            inverse[column * 4 + row] = before[row * 4 + column];
+        }
+    }
+    return turn_of(product(after, inverse));
+}
+
 // The largest deviation of the 3 x 3 part from orthonormal columns.
 inline double orthonormality_error(const Matrix &m) {
     double worst = 0;

@@ -1,1 +1,395 @@
+// The trackball's input side, driven through its entry points and the application's pointer
+// callbacks, with the stand-in GLUT clock and modifiers. What a drag sets is read back from the
+// turn that the next frame multiplies onto the model-view matrix.
+#include "app.h"
+#include "trackball.h"
+
+#include "glut_stand_in.h"
+#include "offscreen_gl.h"
+#include "rotation.h"
+
+#include <GL/glut.h>
 #include <gtest/gtest.h>
+
+#include <climits>
+#include <vector>
+
+namespace {
+
+constexpr int middle = GLUT_MIDDLE_BUTTON;
+
+class TrackballInput : public GlTest {
+  protected:
+    void SetUp() override {
+        GlTest::SetUp();
+        glLoadIdentity();
+        gltb_setup(middle);
+        gltb_set_spin(true);
+        gltb_resize(300, 300);
+        // End whatever drag an earlier test left open with a slow release, then start afresh.
+        gltb_on_mouse(middle, GLUT_DOWN, 150, 150);
+        glut_stand_in.elapsed_ms = 1000;
+        gltb_on_mouse(middle, GLUT_UP, 150, 150);
+        gltb_setup(middle);
+        glut_stand_in_reset();
+    }
+
+    // One frame's fold on an identity model-view: the accumulated rotation afterwards.
+    static Matrix frame() {
+        glPushMatrix();
+        glLoadIdentity();
+        gltb_apply();
+        const Matrix m = gl_matrix(GL_MODELVIEW_MATRIX);
+        glPopMatrix();
+        return m;
+    }
+
+    static void at(int ms) {
+        glut_stand_in.elapsed_ms = ms;
+    }
+
+    // A press at `from` and one motion to `to`, both at time 0, in the current window size.
+    static void drag(int from_x, int from_y, int to_x, int to_y) {
+        at(0);
+        gltb_on_mouse(middle, GLUT_DOWN, from_x, from_y);
+        gltb_on_motion(to_x, to_y);
+    }
+};
+
+void expect_turn(const Turn &actual, const Turn &expected) {
+    EXPECT_NEAR(actual.degrees, expected.degrees, 2e-4);
+    EXPECT_NEAR(actual.x, expected.x, 1e-5);
+    EXPECT_NEAR(actual.y, expected.y, 1e-5);
+    EXPECT_NEAR(actual.z, expected.z, 1e-5);
+}
+
+// A drag from the centre, which lies at (0, 0, 1), to pixel q turns by 90 degrees times the
+// chord |q - (0, 0, 1)| about (-q.y, q.x, 0); so one step from the centre shows where q lies.
+struct SpherePoint {
+    const char *name;
+    int x, y;
+    Float3 q; // where the pixel lies on the sphere in a 300 x 300 window
+};
+
+void PrintTo(const SpherePoint &c, std::ostream *os) {
+    *os << c.name;
+}
+
+class SphereMapping : public TrackballInput, public ::testing::WithParamInterface<SpherePoint> {};
+
+TEST_P(SphereMapping, OneStepFromTheCentreTurnsTowardsThePoint) {
+    const SpherePoint &c = GetParam();
+    drag(150, 150, c.x, c.y);
+    const Turn turn = turn_of(frame());
+
+    const double chord = std::sqrt(c.q.x * c.q.x + c.q.y * c.q.y + (1.0 - c.q.z) * (1.0 - c.q.z));
+    const double planar = std::sqrt(c.q.x * c.q.x + c.q.y * c.q.y);
+    if (planar == 0) {
+        expect_turn(turn, {0, 0, 0, 0});
+    } else {
+        expect_turn(turn, {90 * chord, -c.q.y / planar, c.q.x / planar, 0});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pixels, SphereMapping,
+    ::testing::Values(
+        SpherePoint{"Centre", 150, 150, {0, 0, 1}},
+        SpherePoint{"RightEdge", 300, 150, {1, 0, 1.79e-9f}},
+        SpherePoint{"TopEdge", 150, 0, {0, 1, 1.79e-9f}},
+        SpherePoint{"TopLeftCorner", 0, 0, {-0.7071068f, 0.7071068f, 1.27e-9f}},
+        SpherePoint{"LastColumn", 299, 150, {0.9999444f, 0, 0.0105415f}},
+        // The height is a cosine of the planar distance, then normalised: not sqrt(1 - d^2).
+        SpherePoint{"HalfwayRight", 225, 150, {0.5773503f, 0, 0.8164966f}},
+        SpherePoint{"BottomEdge", 150, 300, {0, -1, 1.79e-9f}},
+        // Beyond the window a point lies on the rim, however far out, with no overflow.
+        SpherePoint{"FarLeftOutside", -1000, 150, {-1, 0, 2.3e-10f}},
+        SpherePoint{"IntExtremes", INT_MAX, INT_MIN, {0.7071068f, 0.7071068f, 0}},
+        SpherePoint{"IntExtremesOpposite", INT_MIN, INT_MAX, {-0.7071068f, -0.7071068f, 0}}),
+    [](const auto &info) { return info.param.name; });
+
+struct DragStep {
+    const char *name;
+    int from_x, from_y, to_x, to_y;
+    Turn expected; // 90 degrees per unit of chord, about the screen-plane part of p x q
+};
+
+void PrintTo(const DragStep &c, std::ostream *os) {
+    *os << c.name;
+}
+
+class DragSteps : public TrackballInput, public ::testing::WithParamInterface<DragStep> {};
+
+TEST_P(DragSteps, TheNextFrameTurnsByTheStep) {
+    const DragStep &c = GetParam();
+    drag(c.from_x, c.from_y, c.to_x, c.to_y);
+    expect_turn(turn_of(frame()), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, DragSteps,
+    ::testing::Values(
+        // q = (0.0668838, 0, 0.9977608): chord 0.0669211, axis (0, 0.0668838, 0).
+        DragStep{"TenPixelsRight", 150, 150, 160, 150, {6.0229130, 0, 1, 0}},
+        // Dragging down brings the top of the model towards the viewer.
+        DragStep{"TenPixelsDown", 150, 150, 150, 160, {6.0229130, 1, 0, 0}},
+        DragStep{"TenPixelsLeft", 150, 150, 140, 150, {6.0229130, 0, -1, 0}},
+        // Along the rim the axis is only 1.19e-10 long, yet the model turns by the full angle
+        // about the axis perpendicular to the drag.
+        DragStep{"AlongTheTopRim", 150, 0, 160, 0, {5.9900289, 4.13e-7, 1, 0}},
+        DragStep{"AlongTheRightRim", 300, 150, 300, 140, {5.9900289, -1, 0, 0}},
+        // A short drag in a corner, beyond the rim at both ends, still turns the model.
+        DragStep{"InTheBottomRightCorner", 290, 295, 299, 299, {1.5787632, 0.4061388, 0.9138114, 0}},
+        DragStep{"CentreToRightEdge", 150, 150, 300, 150, {127.2792206, 0, 1, 0}},
+        DragStep{"SamePixel", 200, 120, 200, 120, {0, 0, 0, 0}}),
+    [](const auto &info) { return info.param.name; });
+
+TEST_F(TrackballInput, ASlowDragAddsUpToMoreThanOneStep) {
+    // 150 one-pixel steps from the centre to the right edge, each followed by a frame, turn by
+    // about 90 degrees times the quarter arc pi/2 of the sphere, against 127.28 in one step.
+    at(0);
+    gltb_on_mouse(middle, GLUT_DOWN, 150, 150);
+    Matrix m;
+    for (int x = 151; x <= 300; x++) {
+        gltb_on_motion(x, 150);
+        m = frame();
+    }
+    const Turn turn = turn_of(m);
+    EXPECT_NEAR(turn.degrees, 141.37, 0.01);
+    EXPECT_NEAR(turn.y, 1, 1e-6);
+}
+
+TEST_F(TrackballInput, OnlyTheLastOfSeveralMotionsBeforeAFrameIsFolded) {
+    drag(150, 150, 160, 150);
+    gltb_on_motion(170, 150);
+    const Turn several = turn_of(frame());
+
+    SetUp();
+    drag(160, 150, 170, 150);
+    expect_turn(several, turn_of(frame()));
+}
+
+TEST_F(TrackballInput, EachStepRequestsOneRedisplayAndRefreshesTheTime) {
+    at(0);
+    gltb_on_mouse(middle, GLUT_DOWN, 150, 150);
+    EXPECT_EQ(glut_stand_in.redisplays, 0); // the application asks for the frame
+    at(500);
+    gltb_on_motion(160, 150);
+    EXPECT_EQ(glut_stand_in.redisplays, 1);
+    at(509);
+    gltb_on_mouse(middle, GLUT_UP, 160, 150);
+    EXPECT_NE(glut_stand_in.idle, nullptr); // quick: 9 ms after the step, not after the press
+}
+
+TEST_F(TrackballInput, AReshapeDuringADragMapsTheNextStepWithTheNewSize) {
+    drag(150, 150, 150, 150);
+    reshape(600, 300);
+    // (300, 150) is the centre of the new window, where the drag started in the old one.
+    gltb_on_motion(300, 150);
+    expect_turn(turn_of(frame()), {0, 0, 0, 0});
+    gltb_on_motion(310, 150);
+    // Ten pixels of a 600-pixel width: half the planar distance of ten in 300.
+    const Turn turn = turn_of(frame());
+    EXPECT_GT(turn.degrees, 2.9);
+    EXPECT_LT(turn.degrees, 3.1);
+}
+
+// A window with no width or no height has no sphere: a press there keeps only its flag and its
+// time, and a step is skipped, so no infinity or NaN reaches the increment or the rotation.
+class NoWindowArea : public TrackballInput,
+                     public ::testing::WithParamInterface<std::pair<int, int>> {};
+
+TEST_P(NoWindowArea, KeepsOnlyTheDragFlagAndTime) {
+    drag(150, 150, 160, 150);
+    const Matrix before = frame();
+
+    gltb_resize(GetParam().first, GetParam().second);
+    at(100);
+    gltb_on_mouse(middle, GLUT_DOWN, 0, 0);
+    const int redisplays = glut_stand_in.redisplays;
+    gltb_on_motion(10, 20);
+    gltb_on_motion(INT_MIN, INT_MAX);
+    EXPECT_EQ(glut_stand_in.redisplays, redisplays) << "no step was taken";
+
+    const Matrix after = frame();
+    for (float v : after) {
+        ASSERT_TRUE(std::isfinite(v));
+    }
+    expect_turn(turn_between(before, after), {6.0229130, 0, 1, 0}); // the running increment
+
+    at(109);
+    gltb_on_mouse(middle, GLUT_UP, 0, 0);
+    EXPECT_NE(glut_stand_in.idle, nullptr) << "the press at 100 ms recorded its time";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, NoWindowArea,
+                         ::testing::Values(std::pair{0, 300}, std::pair{300, 0}, std::pair{0, 0}));
+
+// The state after a script of events: a table of the trackball's transitions, the application's
+// Shift rule included.
+struct Event {
+    enum Kind { press, release, move } kind;
+    int button;
+    int modifiers;
+    int ms;
+    int x, y;
+};
+
+Event press(int button, int ms, int x = 150, int y = 150, int modifiers = 0) {
+    return {Event::press, button, modifiers, ms, x, y};
+}
+Event release(int button, int ms, int modifiers = 0) {
+    return {Event::release, button, modifiers, ms, 150, 150};
+}
+Event move(int ms, int x, int y) {
+    return {Event::move, 0, 0, ms, x, y};
+}
+Event shift_press(int ms, int x = 150, int y = 150) {
+    return press(GLUT_LEFT_BUTTON, ms, x, y, GLUT_ACTIVE_SHIFT);
+}
+Event shift_release(int ms) {
+    return release(GLUT_LEFT_BUTTON, ms, GLUT_ACTIVE_SHIFT);
+}
+
+struct Script {
+    const char *name;
+    std::vector<Event> events;
+    bool spinning; // gltb_spin_idle is installed
+    bool turning;  // the next frame turns the model
+    bool dragging; // a motion now takes a drag step
+};
+
+void PrintTo(const Script &c, std::ostream *os) {
+    *os << c.name;
+}
+
+class Transitions : public TrackballInput, public ::testing::WithParamInterface<Script> {};
+
+TEST_P(Transitions, EndInTheStatedState) {
+    for (const Event &e : GetParam().events) {
+        at(e.ms);
+        glut_stand_in.modifiers = e.modifiers;
+        if (e.kind == Event::move) {
+            motion(e.x, e.y);
+        } else {
+            mouse(e.button, e.kind == Event::press ? GLUT_DOWN : GLUT_UP, e.x, e.y);
+        }
+    }
+
+    EXPECT_EQ(glut_stand_in.idle != nullptr, GetParam().spinning);
+    if (glut_stand_in.idle != nullptr) {
+        const int before = glut_stand_in.redisplays;
+        glut_stand_in.idle();
+        EXPECT_EQ(glut_stand_in.redisplays, before + 1) << "the idle callback requests a frame";
+    }
+    EXPECT_EQ(turn_of(frame()).degrees != 0, GetParam().turning);
+
+    const int before = glut_stand_in.redisplays;
+    gltb_on_motion(20, 280); // the trackball asks for a frame only when it takes a step
+    EXPECT_EQ(glut_stand_in.redisplays == before + 1, GetParam().dragging);
+}
+
+constexpr int left = GLUT_LEFT_BUTTON;
+constexpr int right = GLUT_RIGHT_BUTTON;
+constexpr int shift = GLUT_ACTIVE_SHIFT;
+constexpr int ctrl = GLUT_ACTIVE_CTRL;
+constexpr int alt = GLUT_ACTIVE_ALT;
+constexpr int clock_end = INT_MAX; // the 32-bit millisecond clock wraps after this
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, Transitions,
+    ::testing::Values(
+        Script{"Resting", {}, false, false, false},
+        Script{"Dragging", {press(middle, 0), move(5, 160, 150)}, false, true, true},
+        Script{"ReleaseAfter9msSpins",
+               {press(middle, 0), move(5, 160, 150), release(middle, 14)}, true, true, false},
+        Script{"ReleaseAfter10msStops",
+               {press(middle, 0), move(5, 160, 150), release(middle, 15)}, false, false, false},
+        // A quick click with no movement counts from the press: frames keep coming, but the
+        // increment is still 0.
+        Script{"QuickClickWithoutMovement", {press(middle, 0), release(middle, 9)}, true, false,
+               false},
+        Script{"MotionAtThePressPixelThenQuickRelease",
+               {press(middle, 0), move(20, 150, 150), release(middle, 25)}, true, false, false},
+        Script{"PressWhileSpinningKeepsTurning",
+               {press(middle, 0), move(5, 160, 150), release(middle, 6), press(middle, 100)},
+               true, true, true},
+        Script{"SlowReleaseAfterPressWhileSpinningStops",
+               {press(middle, 0), move(5, 160, 150), release(middle, 6), press(middle, 100),
+                release(middle, 200)},
+               false, false, false},
+        Script{"MotionWhileSpinningReplacesTheIncrement",
+               {press(middle, 0), move(5, 160, 150), release(middle, 6), press(middle, 100),
+                move(101, 140, 150), release(middle, 102)},
+               true, true, false},
+        Script{"PressWhileDraggingRestarts",
+               {press(middle, 0), move(5, 160, 150), press(middle, 50, 10, 10)}, false, true,
+               true},
+        // The first release ends the drag and spins; the second, slow, stops that spin.
+        Script{"TwoPressesHeldFirstRelease",
+               {press(middle, 0), shift_press(1), move(2, 160, 150), release(middle, 5)}, true,
+               true, false},
+        Script{"TwoPressesHeldSecondRelease",
+               {press(middle, 0), shift_press(1), move(2, 160, 150), release(middle, 5),
+                move(6, 170, 150), shift_release(30)},
+               false, false, false},
+        Script{"ShiftLeftDragTurns", {shift_press(0), move(5, 160, 150)}, false, true, true},
+        Script{"ShiftLeftQuickReleaseSpins",
+               {shift_press(0), move(5, 160, 150), shift_release(6)}, true, true, false},
+        // With Shift let go first, the release is the left button's, which the trackball ignores.
+        Script{"ShiftLetGoBeforeTheRelease",
+               {shift_press(0), move(5, 160, 150), release(left, 6)}, false, true, true},
+        Script{"ShiftWithCtrl", {press(left, 0, 150, 150, shift | ctrl), move(5, 160, 150)}, false,
+               true, true},
+        Script{"ShiftWithAlt", {press(left, 0, 150, 150, shift | alt), move(5, 160, 150)}, false,
+               true, true},
+        Script{"CtrlAloneIsNoDrag", {press(left, 0, 150, 150, ctrl), move(5, 160, 150)}, false,
+               false, false},
+        Script{"AltAloneIsNoDrag", {press(left, 0, 150, 150, alt), move(5, 160, 150)}, false,
+               false, false},
+        Script{"PlainLeftIsNoDrag", {press(left, 0), move(5, 160, 150)}, false, false, false},
+        Script{"RightButtonIsNoDrag", {press(right, 0, 150, 150, shift), move(5, 160, 150)}, false,
+               false, false},
+        // Shift counts for the left button only: a right release with Shift ends nothing.
+        Script{"OtherButtonReleaseDuringDrag",
+               {press(middle, 0), move(5, 160, 150), release(right, 6, shift)}, false, true,
+               true},
+        // A left press without Shift, released with Shift held, is a release of the trackball's
+        // button and ends the middle drag in progress.
+        Script{"LeftReleasedWithShiftEndsTheMiddleDrag",
+               {press(middle, 0), move(5, 160, 150), press(left, 6), shift_release(7)}, true,
+               true, false},
+        // Motion without a drag refreshes nothing, so a release 5 ms later is still slow.
+        Script{"MotionWithoutDragKeepsTheTime",
+               {press(middle, 0), release(middle, 50), move(100, 160, 150), release(middle, 105)},
+               false, false, false},
+        Script{"ReleaseWithoutDragStopsASpin",
+               {press(middle, 0), move(5, 160, 150), release(middle, 6), release(middle, 100)},
+               false, false, false},
+        Script{"QuickReleaseAcrossTheClockWrap",
+               {press(middle, clock_end - 3), move(clock_end - 1, 160, 150),
+                release(middle, INT_MIN + 7)},
+               true, true, false},
+        Script{"SlowReleaseAcrossTheClockWrap",
+               {press(middle, clock_end - 3), move(clock_end - 1, 160, 150),
+                release(middle, INT_MIN + 8)},
+               false, false, false}),
+    [](const auto &info) { return info.param.name; });
+
+TEST_F(TrackballInput, WithoutSpinAReleaseAlwaysClearsTheIncrementAndLeavesIdleAlone) {
+    static void (*const unrelated)(void) = [] {};
+    glut_stand_in.idle = unrelated;
+    gltb_set_spin(false);
+    drag(150, 150, 160, 150);
+    gltb_on_mouse(middle, GLUT_UP, 160, 150); // 0 ms after the step
+    EXPECT_EQ(glut_stand_in.idle, unrelated);
+    EXPECT_EQ(turn_of(frame()).degrees, 0);
+
+    drag(150, 150, 160, 150);
+    at(100);
+    gltb_on_mouse(middle, GLUT_UP, 160, 150);
+    EXPECT_EQ(glut_stand_in.idle, unrelated);
+    EXPECT_EQ(turn_of(frame()).degrees, 0);
+}
+
+} // namespace
