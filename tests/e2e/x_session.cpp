@@ -1,0 +1,322 @@
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "x_session.h"
+
+namespace {
+
+long now_ms() {
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return t.tv_sec * 1000L + t.tv_nsec / 1000000L;
+}
+
+void pause_ms(int ms) {
+    timespec t = {ms / 1000, (ms % 1000) * 1000000L};
+    nanosleep(&t, nullptr);
+}
+
+// A window that is not fully on screen makes XGetImage fail; the capture reports it as an empty
+// image rather than ending the test program.
+int ignore_x_error(Display *, XErrorEvent *) {
+    return 0;
+}
+
+} // namespace
+
+bool xvfb_start(XServer *server, std::string *error) {
+    int fds[2];
+    if (pipe(fds) != 0) {
+        *error = "pipe failed";
+        return false;
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDERR_FILENO);
+        dup2(null, STDOUT_FILENO);
+        const std::string fd = std::to_string(fds[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24",
+               "-nolisten", "tcp", static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    std::string number;
+    char c;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') {
+        number += c;
+    }
+    close(fds[0]);
+    if (pid < 0 || number.empty()) {
+        *error = "Xvfb did not start; is it installed (package xvfb)?";
+        if (pid > 0) {
+            program_kill(pid);
+        }
+        return false;
+    }
+    server->pid = pid;
+    server->name = ":" + number;
+    server->display = XOpenDisplay(server->name.c_str());
+    if (server->display == nullptr) {
+        *error = "cannot connect to Xvfb at " + server->name;
+        program_kill(pid);
+        return false;
+    }
+    XSetErrorHandler(ignore_x_error);
+    return true;
+}
+
+void xvfb_stop(XServer *server) {
+    if (server->display != nullptr) {
+        XCloseDisplay(server->display);
+        server->display = nullptr;
+    }
+    if (server->pid > 0) {
+        kill(server->pid, SIGTERM);
+        if (program_wait(server->pid, 5000) == -1) {
+            program_kill(server->pid);
+        }
+        server->pid = 0;
+    }
+}
+
+pid_t program_start(const XServer &server, const std::string &program,
+                    const std::vector<std::string> &args) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setenv("DISPLAY", server.name.c_str(), 1);
+        std::vector<char *> argv;
+        argv.push_back(const_cast<char *>(program.c_str()));
+        for (const std::string &a : args) {
+            argv.push_back(const_cast<char *>(a.c_str()));
+        }
+        argv.push_back(nullptr);
+        execv(program.c_str(), argv.data());
+        std::perror(program.c_str());
+        _exit(127);
+    }
+    return pid;
+}
+
+int program_wait(pid_t pid, int timeout_ms) {
+    const long deadline = now_ms() + timeout_ms;
+    do {
+        int status;
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid) {
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        if (done < 0) {
+            return -1;
+        }
+        pause_ms(5);
+    } while (now_ms() < deadline);
+    return -1;
+}
+
+bool program_running(pid_t pid) {
+    int status;
+    return waitpid(pid, &status, WNOHANG) == 0;
+}
+
+void program_kill(pid_t pid) {
+    if (pid > 0 && kill(pid, SIGKILL) == 0) {
+        waitpid(pid, nullptr, 0);
+    }
+}
+
+double program_cpu_seconds(pid_t pid) {
+    const std::string path = "/proc/" + std::to_string(pid) + "/stat";
+    FILE *f = std::fopen(path.c_str(), "r");
+    if (f == nullptr) {
+        return -1;
+    }
+    char line[1024] = {};
+    const size_t n = std::fread(line, 1, sizeof line - 1, f);
+    std::fclose(f);
+    line[n] = '\0';
+    // Fields 14 and 15, user and system time in clock ticks, follow the command's closing ')'.
+    const char *p = std::strrchr(line, ')');
+    if (p == nullptr) {
+        return -1;
+    }
+    unsigned long user = 0, system = 0;
+    if (std::sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &user,
+                    &system) != 2) {
+        return -1;
+    }
+    return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+Window window_wait(Display *display, const char *title, int timeout_ms) {
+    const long deadline = now_ms() + timeout_ms;
+    do {
+        Window root, parent, *children = nullptr;
+        unsigned int count = 0;
+        Window found = 0;
+        if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
+            for (unsigned int i = 0; i < count && found == 0; i++) {
+                char *name = nullptr;
+                if (XFetchName(display, children[i], &name) && name != nullptr) {
+                    if (std::strcmp(name, title) == 0) {
+                        found = children[i];
+                    }
+                    XFree(name);
+                }
+            }
+            XFree(children);
+        }
+        if (found != 0) {
+            return found;
+        }
+        pause_ms(10);
+    } while (now_ms() < deadline);
+    return 0;
+}
+
+void window_move(Display *display, Window window, int x, int y) {
+    XMoveWindow(display, window, x, y);
+    XSync(display, False);
+    for (int i = 0; i < 200; i++) {
+        XWindowAttributes a;
+        if (XGetWindowAttributes(display, window, &a) && a.x == x && a.y == y) {
+            return;
+        }
+        pause_ms(5);
+    }
+}
+
+void window_resize(Display *display, Window window, int width, int height) {
+    XResizeWindow(display, window, static_cast<unsigned int>(width),
+                  static_cast<unsigned int>(height));
+    XSync(display, False);
+    for (int i = 0; i < 200; i++) {
+        int w, h;
+        window_size(display, window, &w, &h);
+        if (w == width && h == height) {
+            return;
+        }
+        pause_ms(5);
+    }
+}
+
+void window_size(Display *display, Window window, int *width, int *height) {
+    XWindowAttributes a = {};
+    XGetWindowAttributes(display, window, &a);
+    *width = a.width;
+    *height = a.height;
+}
+
+Image window_capture(Display *display, Window window) {
+    Image image;
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(display, window, &a) || a.map_state != IsViewable) {
+        return image;
+    }
+    XImage *x = XGetImage(display, window, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
+    if (x == nullptr) {
+        return image;
+    }
+    image.width = a.width;
+    image.height = a.height;
+    image.pixels.reserve(static_cast<size_t>(a.width) * a.height);
+    for (int row = 0; row < a.height; row++) {
+        for (int column = 0; column < a.width; column++) {
+            const unsigned long p = XGetPixel(x, column, row);
+            image.pixels.push_back({static_cast<int>((p & x->red_mask) >> 16),
+                                    static_cast<int>((p & x->green_mask) >> 8),
+                                    static_cast<int>(p & x->blue_mask)});
+        }
+    }
+    XDestroyImage(x);
+    return image;
+}
+
+bool wait_for_picture(Display *display, Window window,
+                      const std::function<bool(const Image &)> &wanted, int timeout_ms,
+                      Image *last) {
+    const long deadline = now_ms() + timeout_ms;
+    do {
+        *last = window_capture(display, window);
+        if (last->width > 0 && wanted(*last)) {
+            return true;
+        }
+        pause_ms(2);
+    } while (now_ms() < deadline);
+    return false;
+}
+
+bool wait_for_change(Display *display, Window window, const Image &before, int timeout_ms,
+                     Image *after) {
+    return wait_for_picture(
+        display, window, [&](const Image &image) { return image != before; }, timeout_ms, after);
+}
+
+bool wait_for_still(Display *display, Window window, int still_ms, int timeout_ms, Image *still) {
+    const long deadline = now_ms() + timeout_ms;
+    Image previous = window_capture(display, window);
+    long since = now_ms();
+    while (now_ms() < deadline) {
+        pause_ms(10);
+        Image current = window_capture(display, window);
+        if (current != previous) {
+            previous = current;
+            since = now_ms();
+        } else if (now_ms() - since >= still_ms) {
+            *still = current;
+            return true;
+        }
+    }
+    *still = previous;
+    return false;
+}
+
+void pointer_move(Display *display, Window window, int x, int y) {
+    int root_x, root_y;
+    Window child;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), x, y, &root_x, &root_y,
+                          &child);
+    XTestFakeMotionEvent(display, DefaultScreen(display), root_x, root_y, CurrentTime);
+    XFlush(display);
+}
+
+void pointer_button(Display *display, int button, bool down) {
+    XTestFakeButtonEvent(display, static_cast<unsigned int>(button), down, CurrentTime);
+    XFlush(display);
+}
+
+void key_event(Display *display, unsigned long keysym, bool down) {
+    XTestFakeKeyEvent(display, XKeysymToKeycode(display, keysym), down, CurrentTime);
+    XFlush(display);
+}
+
+void key_tap(Display *display, unsigned long keysym) {
+    key_event(display, keysym, true);
+    key_event(display, keysym, false);
+}
+
+bool image_write_ppm(const Image &image, const char *path) {
+    FILE *f = std::fopen(path, "wb");
+    if (f == nullptr) {
+        return false;
+    }
+    std::fprintf(f, "P6\n%d %d\n255\n", image.width, image.height);
+    for (const Colour &c : image.pixels) {
+        const unsigned char rgb[3] = {static_cast<unsigned char>(c.r),
+                                      static_cast<unsigned char>(c.g),
+                                      static_cast<unsigned char>(c.b)};
+        std::fwrite(rgb, 1, 3, f);
+    }
+    return std::fclose(f) == 0;
+}
