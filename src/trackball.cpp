@@ -12,7 +12,7 @@
 static int gltb_button = -1; // -1 until gltb_setup
 static bool gltb_spin = true;
 static bool gltb_dragging = false;
-static int gltb_last_time = 0;              // milliseconds, of the drag start or last movement
+static int gltb_last_time = 0;             // milliseconds, of the drag start or last movement
 static Float3 gltb_last_point = {0, 0, 0}; // unit vector on the virtual sphere
 static float gltb_angle = 0;               // degrees, folded in at every frame
 static Float3 gltb_axis = {0, 0, 0};       // not normalised; z is always 0
@@ -187,8 +187,10 @@ void gltb_on_motion(int x, int y) {
 
     // Only the screen-plane part of p x q: circling the centre never rolls the model about the
     // line of sight.
-    gltb_axis.x = static_cast<float>(static_cast<double>(p.y) * q.z - static_cast<double>(p.z) * q.y);
-    gltb_axis.y = static_cast<float>(static_cast<double>(p.z) * q.x - static_cast<double>(p.x) * q.z);
+    gltb_axis.x =
+        static_cast<float>(static_cast<double>(p.y) * q.z - static_cast<double>(p.z) * q.y);
+    gltb_axis.y =
+        static_cast<float>(static_cast<double>(p.z) * q.x - static_cast<double>(p.x) * q.z);
     gltb_axis.z = 0;
 
     gltb_last_time = glutGet(GLUT_ELAPSED_TIME);

@@ -51,7 +51,8 @@ TEST_F(App, InitSceneSetsTheRenderStateAndLightZero) {
                  {GL_AMBIENT, light_ambient},
                  {GL_DIFFUSE, light_diffuse},
                  {GL_SPECULAR, light_specular}};
-    const float expected[][4] = {{0, 0, 1, 0}, {0.2f, 0.2f, 0.2f, 1}, {1, 1, 1, 1}, {0.5f, 0.5f, 0.5f, 1}};
+    const float expected[][4] = {
+        {0, 0, 1, 0}, {0.2f, 0.2f, 0.2f, 1}, {1, 1, 1, 1}, {0.5f, 0.5f, 0.5f, 1}};
     for (int i = 0; i < 4; i++) {
         float value4[4];
         glGetLightfv(GL_LIGHT0, light[i].parameter, value4);

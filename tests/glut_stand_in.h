@@ -4,12 +4,12 @@
 #define ZELM3D_GLUT_STAND_IN_H
 
 struct GlutStandIn {
-    int elapsed_ms;           // what glutGet(GLUT_ELAPSED_TIME) answers
-    int modifiers;            // what glutGetModifiers() answers
-    int modifier_queries;     // calls of glutGetModifiers
-    int redisplays;           // calls of glutPostRedisplay
-    int swaps;                // calls of glutSwapBuffers
-    void (*idle)(void);       // the callback last given to glutIdleFunc
+    int elapsed_ms;       // what glutGet(GLUT_ELAPSED_TIME) answers
+    int modifiers;        // what glutGetModifiers() answers
+    int modifier_queries; // calls of glutGetModifiers
+    int redisplays;       // calls of glutPostRedisplay
+    int swaps;            // calls of glutSwapBuffers
+    void (*idle)(void);   // the callback last given to glutIdleFunc
 };
 
 extern GlutStandIn glut_stand_in;

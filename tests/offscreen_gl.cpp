@@ -16,8 +16,8 @@ int buffer_height;
 } // namespace
 
 void GlTest::SetUp() {
-    const int attributes[] = {OSMESA_FORMAT, OSMESA_RGBA, OSMESA_DEPTH_BITS, 0,
-                              OSMESA_PROFILE, OSMESA_COMPAT_PROFILE, 0};
+    const int attributes[] = {
+        OSMESA_FORMAT, OSMESA_RGBA, OSMESA_DEPTH_BITS, 0, OSMESA_PROFILE, OSMESA_COMPAT_PROFILE, 0};
     context = OSMesaCreateContextAttribs(attributes, nullptr);
     ASSERT_NE(context, nullptr) << "no offscreen Mesa context";
     gl_buffer_size(300, 300);

@@ -51,7 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Triangle{"CounterClockwiseInXy", {0, 0, 0}, {2, 0, 0}, {0, 3, 0}, {0, 0, 1}},
         Triangle{"ClockwiseInXy", {0, 0, 0}, {0, 3, 0}, {2, 0, 0}, {0, 0, -1}},
-        Triangle{"Oblique", {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0.57735027f, 0.57735027f, 0.57735027f}},
+        Triangle{
+            "Oblique", {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0.57735027f, 0.57735027f, 0.57735027f}},
         // A degenerate triangle gets (1, 1, 1), which is not of unit length.
         Triangle{"TwoCoincidentCorners", {-5, -5, 5}, {-5, -5, 5}, {5, 5, 5}, {1, 1, 1}},
         Triangle{"OnePoint", {5, 5, 5}, {5, 5, 5}, {5, 5, 5}, {1, 1, 1}},
@@ -75,7 +76,8 @@ TEST_F(CubeDrawing, SetsTheFrontMaterial) {
         glGetMaterialfv(GL_FRONT, e.parameter, value);
         const int count = e.parameter == GL_SHININESS ? 1 : 4;
         for (int i = 0; i < count; i++) {
-            EXPECT_FLOAT_EQ(value[i], e.value[i]) << "parameter " << e.parameter << " [" << i << "]";
+            EXPECT_FLOAT_EQ(value[i], e.value[i])
+                << "parameter " << e.parameter << " [" << i << "]";
         }
     }
 }
@@ -113,13 +115,11 @@ TEST_P(FaceTowardsTheViewer, ShowsBothTrianglesLitHeadOn) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Faces, FaceTowardsTheViewer,
-                         ::testing::Values(Facing{"PlusZ", 0, 0, 0, 1},
-                                           Facing{"MinusZ", 180, 0, 1, 0},
-                                           Facing{"PlusX", -90, 0, 1, 0},
-                                           Facing{"MinusX", 90, 0, 1, 0},
-                                           Facing{"PlusY", 90, 1, 0, 0},
-                                           Facing{"MinusY", -90, 1, 0, 0}),
-                         [](const auto &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Faces, FaceTowardsTheViewer,
+    ::testing::Values(Facing{"PlusZ", 0, 0, 0, 1}, Facing{"MinusZ", 180, 0, 1, 0},
+                      Facing{"PlusX", -90, 0, 1, 0}, Facing{"MinusX", 90, 0, 1, 0},
+                      Facing{"PlusY", 90, 1, 0, 0}, Facing{"MinusY", -90, 1, 0, 0}),
+    [](const auto &info) { return info.param.name; });
 
 } // namespace

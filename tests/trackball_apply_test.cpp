@@ -107,7 +107,8 @@ void PrintTo(const ShortAxis &c, std::ostream *os) {
     *os << c.name;
 }
 
-class TrackballShortAxis : public TrackballApply, public ::testing::WithParamInterface<ShortAxis> {};
+class TrackballShortAxis : public TrackballApply,
+                           public ::testing::WithParamInterface<ShortAxis> {};
 
 // A drag along the rim of the sphere leaves axes of length 1e-10; each must still turn by the
 // full angle.
@@ -125,7 +126,9 @@ INSTANTIATE_TEST_SUITE_P(
     Axes, TrackballShortAxis,
     ::testing::Values(ShortAxis{"RimStepAlongX", {4.9e-17f, 1.19e-10f, 0}, {5.99, 0, 1, 0}},
                       ShortAxis{"OnTheYAxis", {0, 1.19e-10f, 0}, {5.99, 0, 1, 0}},
-                      ShortAxis{"Diagonal", {-3e-10f, -3e-10f, 0}, {5.99, -0.7071067811865476, -0.7071067811865476, 0}},
+                      ShortAxis{"Diagonal",
+                                {-3e-10f, -3e-10f, 0},
+                                {5.99, -0.7071067811865476, -0.7071067811865476, 0}},
                       ShortAxis{"SmallestFloat", {0, -1e-45f, 0}, {5.99, 0, -1, 0}},
                       ShortAxis{"Long", {3e38f, 0, 0}, {5.99, 1, 0, 0}}),
     [](const auto &info) { return info.param.name; });
@@ -187,15 +190,14 @@ TEST_P(TrackballNonFinite, FoldsNothing) {
 constexpr float inf = std::numeric_limits<float>::infinity();
 constexpr float nan = std::numeric_limits<float>::quiet_NaN();
 
-INSTANTIATE_TEST_SUITE_P(
-    Increments, TrackballNonFinite,
-    ::testing::Values(NonFinite{"NanAngle", nan, {0, 1, 0}},
-                      NonFinite{"InfiniteAngle", inf, {0, 1, 0}},
-                      NonFinite{"NegativeInfiniteAngle", -inf, {1, 0, 0}},
-                      NonFinite{"NanAxis", 10, {nan, 1, 0}},
-                      NonFinite{"InfiniteAxis", 10, {0, inf, 0}},
-                      NonFinite{"ZeroAxis", 10, {0, 0, 0}}),
-    [](const auto &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Increments, TrackballNonFinite,
+                         ::testing::Values(NonFinite{"NanAngle", nan, {0, 1, 0}},
+                                           NonFinite{"InfiniteAngle", inf, {0, 1, 0}},
+                                           NonFinite{"NegativeInfiniteAngle", -inf, {1, 0, 0}},
+                                           NonFinite{"NanAxis", 10, {nan, 1, 0}},
+                                           NonFinite{"InfiniteAxis", 10, {0, inf, 0}},
+                                           NonFinite{"ZeroAxis", 10, {0, 0, 0}}),
+                         [](const auto &info) { return info.param.name; });
 
 // Each operation before gltb_setup is a programming error, reported and fatal in every build.
 TEST(TrackballBeforeSetup, EveryOperationAborts) {

@@ -139,7 +139,8 @@ INSTANTIATE_TEST_SUITE_P(
         DragStep{"AlongTheTopRim", 150, 0, 160, 0, {5.9900289, 4.13e-7, 1, 0}},
         DragStep{"AlongTheRightRim", 300, 150, 300, 140, {5.9900289, -1, 0, 0}},
         // A short drag in a corner, beyond the rim at both ends, still turns the model.
-        DragStep{"InTheBottomRightCorner", 290, 295, 299, 299, {1.5787632, 0.4061388, 0.9138114, 0}},
+        DragStep{
+            "InTheBottomRightCorner", 290, 295, 299, 299, {1.5787632, 0.4061388, 0.9138114, 0}},
         DragStep{"CentreToRightEdge", 150, 150, 300, 150, {127.2792206, 0, 1, 0}},
         DragStep{"SamePixel", 200, 120, 200, 120, {0, 0, 0, 0}}),
     [](const auto &info) { return info.param.name; });
@@ -251,12 +252,15 @@ Event shift_release(int ms) {
     return release(GLUT_LEFT_BUTTON, ms, GLUT_ACTIVE_SHIFT);
 }
 
+// The four states of a set-up trackball: whether a drag is open, and whether the idle callback
+// is installed.
+enum State { resting, dragging, spinning, dragging_while_spinning };
+
 struct Script {
     const char *name;
     std::vector<Event> events;
-    bool spinning; // gltb_spin_idle is installed
-    bool turning;  // the next frame turns the model
-    bool dragging; // a motion now takes a drag step
+    State state;
+    bool turning; // the next frame turns the model: the increment is not 0
 };
 
 void PrintTo(const Script &c, std::ostream *os) {
@@ -276,7 +280,8 @@ TEST_P(Transitions, EndInTheStatedState) {
         }
     }
 
-    EXPECT_EQ(glut_stand_in.idle != nullptr, GetParam().spinning);
+    const State state = GetParam().state;
+    EXPECT_EQ(glut_stand_in.idle != nullptr, state == spinning || state == dragging_while_spinning);
     if (glut_stand_in.idle != nullptr) {
         const int before = glut_stand_in.redisplays;
         glut_stand_in.idle();
@@ -286,7 +291,8 @@ TEST_P(Transitions, EndInTheStatedState) {
 
     const int before = glut_stand_in.redisplays;
     gltb_on_motion(20, 280); // the trackball asks for a frame only when it takes a step
-    EXPECT_EQ(glut_stand_in.redisplays == before + 1, GetParam().dragging);
+    EXPECT_EQ(glut_stand_in.redisplays == before + 1,
+              state == dragging || state == dragging_while_spinning);
 }
 
 constexpr int left = GLUT_LEFT_BUTTON;
@@ -299,81 +305,111 @@ constexpr int clock_end = INT_MAX; // the 32-bit millisecond clock wraps after t
 INSTANTIATE_TEST_SUITE_P(
     Scripts, Transitions,
     ::testing::Values(
-        Script{"Resting", {}, false, false, false},
-        Script{"Dragging", {press(middle, 0), move(5, 160, 150)}, false, true, true},
+        Script{"Resting", {}, resting, false},
+        Script{"Dragging", {press(middle, 0), move(5, 160, 150)}, dragging, true},
         Script{"ReleaseAfter9msSpins",
-               {press(middle, 0), move(5, 160, 150), release(middle, 14)}, true, true, false},
+               {press(middle, 0), move(5, 160, 150), release(middle, 14)},
+               spinning,
+               true},
         Script{"ReleaseAfter10msStops",
-               {press(middle, 0), move(5, 160, 150), release(middle, 15)}, false, false, false},
+               {press(middle, 0), move(5, 160, 150), release(middle, 15)},
+               resting,
+               false},
         // A quick click with no movement counts from the press: frames keep coming, but the
         // increment is still 0.
-        Script{"QuickClickWithoutMovement", {press(middle, 0), release(middle, 9)}, true, false,
-               false},
+        Script{
+            "QuickClickWithoutMovement", {press(middle, 0), release(middle, 9)}, spinning, false},
         Script{"MotionAtThePressPixelThenQuickRelease",
-               {press(middle, 0), move(20, 150, 150), release(middle, 25)}, true, false, false},
+               {press(middle, 0), move(20, 150, 150), release(middle, 25)},
+               spinning,
+               false},
         Script{"PressWhileSpinningKeepsTurning",
                {press(middle, 0), move(5, 160, 150), release(middle, 6), press(middle, 100)},
-               true, true, true},
+               dragging_while_spinning,
+               true},
         Script{"SlowReleaseAfterPressWhileSpinningStops",
                {press(middle, 0), move(5, 160, 150), release(middle, 6), press(middle, 100),
                 release(middle, 200)},
-               false, false, false},
+               resting,
+               false},
         Script{"MotionWhileSpinningReplacesTheIncrement",
                {press(middle, 0), move(5, 160, 150), release(middle, 6), press(middle, 100),
                 move(101, 140, 150), release(middle, 102)},
-               true, true, false},
+               spinning,
+               true},
         Script{"PressWhileDraggingRestarts",
-               {press(middle, 0), move(5, 160, 150), press(middle, 50, 10, 10)}, false, true,
+               {press(middle, 0), move(5, 160, 150), press(middle, 50, 10, 10)},
+               dragging,
                true},
         // The first release ends the drag and spins; the second, slow, stops that spin.
         Script{"TwoPressesHeldFirstRelease",
-               {press(middle, 0), shift_press(1), move(2, 160, 150), release(middle, 5)}, true,
-               true, false},
+               {press(middle, 0), shift_press(1), move(2, 160, 150), release(middle, 5)},
+               spinning,
+               true},
         Script{"TwoPressesHeldSecondRelease",
                {press(middle, 0), shift_press(1), move(2, 160, 150), release(middle, 5),
                 move(6, 170, 150), shift_release(30)},
-               false, false, false},
-        Script{"ShiftLeftDragTurns", {shift_press(0), move(5, 160, 150)}, false, true, true},
+               resting,
+               false},
+        Script{"ShiftLeftDragTurns", {shift_press(0), move(5, 160, 150)}, dragging, true},
         Script{"ShiftLeftQuickReleaseSpins",
-               {shift_press(0), move(5, 160, 150), shift_release(6)}, true, true, false},
+               {shift_press(0), move(5, 160, 150), shift_release(6)},
+               spinning,
+               true},
         // With Shift let go first, the release is the left button's, which the trackball ignores.
         Script{"ShiftLetGoBeforeTheRelease",
-               {shift_press(0), move(5, 160, 150), release(left, 6)}, false, true, true},
-        Script{"ShiftWithCtrl", {press(left, 0, 150, 150, shift | ctrl), move(5, 160, 150)}, false,
-               true, true},
-        Script{"ShiftWithAlt", {press(left, 0, 150, 150, shift | alt), move(5, 160, 150)}, false,
-               true, true},
-        Script{"CtrlAloneIsNoDrag", {press(left, 0, 150, 150, ctrl), move(5, 160, 150)}, false,
-               false, false},
-        Script{"AltAloneIsNoDrag", {press(left, 0, 150, 150, alt), move(5, 160, 150)}, false,
-               false, false},
-        Script{"PlainLeftIsNoDrag", {press(left, 0), move(5, 160, 150)}, false, false, false},
-        Script{"RightButtonIsNoDrag", {press(right, 0, 150, 150, shift), move(5, 160, 150)}, false,
-               false, false},
+               {shift_press(0), move(5, 160, 150), release(left, 6)},
+               dragging,
+               true},
+        Script{"ShiftWithCtrl",
+               {press(left, 0, 150, 150, shift | ctrl), move(5, 160, 150)},
+               dragging,
+               true},
+        Script{"ShiftWithAlt",
+               {press(left, 0, 150, 150, shift | alt), move(5, 160, 150)},
+               dragging,
+               true},
+        Script{"CtrlAloneIsNoDrag",
+               {press(left, 0, 150, 150, ctrl), move(5, 160, 150)},
+               resting,
+               false},
+        Script{
+            "AltAloneIsNoDrag", {press(left, 0, 150, 150, alt), move(5, 160, 150)}, resting, false},
+        Script{"PlainLeftIsNoDrag", {press(left, 0), move(5, 160, 150)}, resting, false},
+        Script{"RightButtonIsNoDrag",
+               {press(right, 0, 150, 150, shift), move(5, 160, 150)},
+               resting,
+               false},
         // Shift counts for the left button only: a right release with Shift ends nothing.
         Script{"OtherButtonReleaseDuringDrag",
-               {press(middle, 0), move(5, 160, 150), release(right, 6, shift)}, false, true,
+               {press(middle, 0), move(5, 160, 150), release(right, 6, shift)},
+               dragging,
                true},
         // A left press without Shift, released with Shift held, is a release of the trackball's
         // button and ends the middle drag in progress.
         Script{"LeftReleasedWithShiftEndsTheMiddleDrag",
-               {press(middle, 0), move(5, 160, 150), press(left, 6), shift_release(7)}, true,
-               true, false},
+               {press(middle, 0), move(5, 160, 150), press(left, 6), shift_release(7)},
+               spinning,
+               true},
         // Motion without a drag refreshes nothing, so a release 5 ms later is still slow.
         Script{"MotionWithoutDragKeepsTheTime",
                {press(middle, 0), release(middle, 50), move(100, 160, 150), release(middle, 105)},
-               false, false, false},
+               resting,
+               false},
         Script{"ReleaseWithoutDragStopsASpin",
                {press(middle, 0), move(5, 160, 150), release(middle, 6), release(middle, 100)},
-               false, false, false},
+               resting,
+               false},
         Script{"QuickReleaseAcrossTheClockWrap",
                {press(middle, clock_end - 3), move(clock_end - 1, 160, 150),
                 release(middle, INT_MIN + 7)},
-               true, true, false},
+               spinning,
+               true},
         Script{"SlowReleaseAcrossTheClockWrap",
                {press(middle, clock_end - 3), move(clock_end - 1, 160, 150),
                 release(middle, INT_MIN + 8)},
-               false, false, false}),
+               resting,
+               false}),
     [](const auto &info) { return info.param.name; });
 
 TEST_F(TrackballInput, WithoutSpinAReleaseAlwaysClearsTheIncrementAndLeavesIdleAlone) {

@@ -83,8 +83,9 @@ Image window_capture(Display *display, Window window);
 
 // Captures the window until `wanted` holds, for up to timeout_ms; true if it did. The last
 // capture is left in *last.
-bool wait_for_picture(Display *display, Window window, const std::function<bool(const Image &)> &wanted,
-                      int timeout_ms, Image *last);
+bool wait_for_picture(Display *display, Window window,
+                      const std::function<bool(const Image &)> &wanted, int timeout_ms,
+                      Image *last);
 
 // Waits until a capture differs from `before`; true if one did within timeout_ms.
 bool wait_for_change(Display *display, Window window, const Image &before, int timeout_ms,
