@@ -6,6 +6,7 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,13 @@ bool lit(Colour c) {
     return !(c == black);
 }
 
+// The program under test: the one just built, or the one that ZELM3D_PROGRAM names, such as an
+// installed copy or the built one under a tracer.
+std::string program_under_test() {
+    const char *chosen = std::getenv("ZELM3D_PROGRAM");
+    return chosen != nullptr && *chosen != '\0' ? chosen : ZELM3D_PROGRAM;
+}
+
 // One run of the viewer on its own server, from its first frame.
 struct ViewerRun {
     XServer server;
@@ -72,7 +80,7 @@ struct ViewerRun {
     void start(const std::vector<std::string> &args = {}) {
         std::string error;
         ASSERT_TRUE(xvfb_start(&server, &error)) << error;
-        pid = program_start(server, ZELM3D_PROGRAM, args);
+        pid = program_start(server, program_under_test(), args);
         window = window_wait(display(), "Zelm 3D ", 10000);
         ASSERT_NE(window, 0u) << "no window titled \"Zelm 3D \"";
         // With no window manager the window is mapped at (-1, -1), partly off screen.
