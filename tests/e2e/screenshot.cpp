@@ -18,7 +18,7 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
-    const pid_t pid = program_start(server, argv[1]);
+    const pid_t pid = program_start(server.name, argv[1]);
     int status = 1;
     const Window window = window_wait(server.display, "Zelm 3D ", 10000);
     Image first;

@@ -1,99 +1,16 @@
 // The real program in a private Xvfb, with keys and pointer driven through XTest. Each test
 // starts its own server and waits for the first frame before it sends any input, since input
 // sent earlier is lost.
+#include "viewer_run.h"
 #include "x_session.h"
 
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
-// Found by gtest through the image type, so it lives beside it in the global namespace.
-void PrintTo(const Image &image, std::ostream *os) {
-    int lit_pixels = 0;
-    for (const Colour &c : image.pixels) {
-        lit_pixels += !(c == Colour{0, 0, 0});
-    }
-    *os << image.width << "x" << image.height << " image with " << lit_pixels << " lit pixels";
-}
-
 namespace {
-
-// Head-on, the face z = +5 has normal (0, 0, 1) and faces the light from +z and the viewer:
-// N.L = 1 and N.H = 1, so each channel is
-//   scene ambient 0.2 x material ambient + light ambient 0.2 x material ambient
-//   + diffuse 1 x material diffuse + specular 0.5 x material specular 1 x 1^100,
-// red 0.004 + 0.004 + 0.1 + 0.5 = 0.608 (155 of 255), green and blue
-// 0.032 + 0.032 + 0.8 + 0.5 = 1.364, clamped to 1 (255). The face lies 25 units from the eye;
-// with a 45 degree vertical field its half edge of 5 spans 5 / 25 / tan(22.5) = 0.4828 of the
-// half height, 72.43 of 150 pixels. Its edges fall at 77.57 and 222.43 from the centre line's
-// ends, so pixel centres 78.5 to 221.5 are covered: 144 pixels. The tolerance is 3 of 255 for
-// 8-bit channels; outside the square the window is cleared to black.
-constexpr Colour head_on = {155, 255, 255};
-constexpr Colour black = {0, 0, 0};
-
-bool near(Colour a, Colour b) {
-    return std::abs(a.r - b.r) <= 3 && std::abs(a.g - b.g) <= 3 && std::abs(a.b - b.b) <= 3;
-}
-
-// The pixels that break "a head-on square from (left, top) to (right, bottom), black elsewhere".
-int square_faults(const Image &image, int left, int right, int top, int bottom) {
-    int faults = 0;
-    for (int y = 0; y < image.height; y++) {
-        for (int x = 0; x < image.width; x++) {
-            const bool inside = x >= left && x <= right && y >= top && y <= bottom;
-            faults += !(inside ? near(image.at(x, y), head_on) : image.at(x, y) == black);
-        }
-    }
-    return faults;
-}
-
-bool lit(Colour c) {
-    return !(c == black);
-}
-
-// The program under test: the one just built, or the one that ZELM3D_PROGRAM names, such as an
-// installed copy or the built one under a tracer.
-std::string program_under_test() {
-    const char *chosen = std::getenv("ZELM3D_PROGRAM");
-    return chosen != nullptr && *chosen != '\0' ? chosen : ZELM3D_PROGRAM;
-}
-
-// One run of the viewer on its own server, from its first frame.
-struct ViewerRun {
-    XServer server;
-    pid_t pid = 0;
-    Window window = 0;
-    Image first;
-
-    ~ViewerRun() {
-        program_kill(pid);
-        xvfb_stop(&server);
-    }
-
-    Display *display() const {
-        return server.display;
-    }
-
-    void start(const std::vector<std::string> &args = {}) {
-        std::string error;
-        ASSERT_TRUE(xvfb_start(&server, &error)) << error;
-        pid = program_start(server, program_under_test(), args);
-        window = window_wait(display(), "Zelm 3D ", 10000);
-        ASSERT_NE(window, 0u) << "no window titled \"Zelm 3D \"";
-        // With no window manager the window is mapped at (-1, -1), partly off screen.
-        window_move(display(), window, 100, 100);
-        ASSERT_TRUE(wait_for_picture(
-            display(), window, [](const Image &i) { return lit(i.at(150, 150)); }, 10000, &first))
-            << "no first frame";
-    }
-
-    Image capture() const {
-        return window_capture(display(), window);
-    }
-};
 
 class Viewer : public ::testing::Test {
   protected:
@@ -118,7 +35,7 @@ TEST_F(Viewer, AWiderWindowKeepsTheSquareItsHeightAndCentresIt) {
     EXPECT_TRUE(wait_for_picture(
         run.display(), run.window,
         [](const Image &i) { return i.width == 600 && square_faults(i, 228, 371, 78, 221) == 0; },
-        5000, &wide))
+        patient(5000), &wide))
         << "faults: " << (wide.width == 600 ? square_faults(wide, 228, 371, 78, 221) : -1);
 }
 
@@ -128,7 +45,7 @@ TEST_F(Viewer, OtherKeysChangeNothing) {
         key_tap(run.display(), key);
     }
     Image still;
-    ASSERT_TRUE(wait_for_still(run.display(), run.window, 300, 5000, &still));
+    ASSERT_TRUE(wait_for_still(run.display(), run.window, 300, patient(5000), &still));
     EXPECT_EQ(still, run.first);
     EXPECT_TRUE(program_running(run.pid));
 }
@@ -136,7 +53,7 @@ TEST_F(Viewer, OtherKeysChangeNothing) {
 TEST_F(Viewer, EscapeEndsTheProgramWithStatusZero) {
     pointer_move(run.display(), run.window, 150, 150);
     key_tap(run.display(), XK_Escape);
-    EXPECT_EQ(program_wait(run.pid, 5000), 0);
+    EXPECT_EQ(program_wait(run.pid, patient(5000)), 0);
     run.pid = 0;
 }
 
@@ -171,7 +88,7 @@ void move_along(ViewerRun &run, const Drag &d, int steps) {
     for (int i = 1; i <= steps; i++) {
         pointer_move(run.display(), run.window, d.x + i * d.dx, d.y + i * d.dy);
         Image after;
-        ASSERT_TRUE(wait_for_change(run.display(), run.window, before, 5000, &after))
+        ASSERT_TRUE(wait_for_change(run.display(), run.window, before, patient(5000), &after))
             << "no frame after step " << i;
         before = after;
     }
@@ -182,9 +99,9 @@ Image slow_drag(ViewerRun &run, const Drag &d) {
     press(run, d);
     move_along(run, d, d.steps);
     Image still;
-    EXPECT_TRUE(wait_for_still(run.display(), run.window, 100, 5000, &still));
+    EXPECT_TRUE(wait_for_still(run.display(), run.window, 100, patient(5000), &still));
     release(run, d); // over 10 ms after the last step
-    EXPECT_TRUE(wait_for_still(run.display(), run.window, 200, 5000, &still));
+    EXPECT_TRUE(wait_for_still(run.display(), run.window, 200, patient(5000), &still));
     return still;
 }
 
@@ -249,7 +166,7 @@ TEST_F(Viewer, APlainLeftDragTurnsNothing) {
     }
     release(run, d);
     Image still;
-    ASSERT_TRUE(wait_for_still(run.display(), run.window, 300, 5000, &still));
+    ASSERT_TRUE(wait_for_still(run.display(), run.window, 300, patient(5000), &still));
     EXPECT_EQ(still, run.first);
 }
 
@@ -263,7 +180,7 @@ TEST_F(Viewer, AQuickReleaseKeepsTheCubeSpinning) {
     Image before = run.capture();
     for (int frame = 0; frame < 10; frame++) {
         Image after;
-        ASSERT_TRUE(wait_for_change(run.display(), run.window, before, 5000, &after))
+        ASSERT_TRUE(wait_for_change(run.display(), run.window, before, patient(5000), &after))
             << "the picture stopped changing after " << frame << " frames";
         before = after;
     }
@@ -272,13 +189,13 @@ TEST_F(Viewer, AQuickReleaseKeepsTheCubeSpinning) {
 TEST_F(Viewer, ASlowClickStopsTheSpinAndLeavesTheProgramIdle) {
     quick_drag(run, rightwards);
     Image spinning = run.capture(), after;
-    ASSERT_TRUE(wait_for_change(run.display(), run.window, spinning, 5000, &after));
+    ASSERT_TRUE(wait_for_change(run.display(), run.window, spinning, patient(5000), &after));
 
     // Holding the button still does not stop the spin; releasing it slowly does.
     pointer_button(run.display(), middle_button, true);
     for (int frame = 0; frame < 3; frame++) {
         spinning = after;
-        ASSERT_TRUE(wait_for_change(run.display(), run.window, spinning, 5000, &after))
+        ASSERT_TRUE(wait_for_change(run.display(), run.window, spinning, patient(5000), &after))
             << "the spin stopped while the button was held";
     }
     Image held;
@@ -286,13 +203,35 @@ TEST_F(Viewer, ASlowClickStopsTheSpinAndLeavesTheProgramIdle) {
     pointer_button(run.display(), middle_button, false);
 
     Image still;
-    ASSERT_TRUE(wait_for_still(run.display(), run.window, 200, 5000, &still));
+    ASSERT_TRUE(wait_for_still(run.display(), run.window, 200, patient(5000), &still));
     const double cpu_before = program_cpu_seconds(run.pid);
     Image later;
     EXPECT_TRUE(wait_for_still(run.display(), run.window, 1000, 1000, &later));
     EXPECT_EQ(later, still);
     // No idle callback is left: over that second the program has all but slept.
     EXPECT_LT(program_cpu_seconds(run.pid) - cpu_before, 0.05);
+}
+
+// Start, drag, spin, stop and Escape: one session through every path of the program, also run
+// under valgrind.
+TEST_F(Viewer, AWholeSessionEndsWithStatusZero) {
+    const Image turned = slow_drag(run, rightwards);
+    EXPECT_NE(turned, run.first);
+
+    quick_drag(run, {middle_button, false, 150, 150, 0, 6, 4});
+    Image spinning = run.capture(), after;
+    ASSERT_TRUE(wait_for_change(run.display(), run.window, spinning, patient(5000), &after));
+
+    pointer_button(run.display(), middle_button, true);
+    Image held;
+    wait_for_still(run.display(), run.window, 50, 50, &held); // hold for at least 50 ms
+    pointer_button(run.display(), middle_button, false);
+    Image still;
+    ASSERT_TRUE(wait_for_still(run.display(), run.window, 200, patient(5000), &still));
+
+    key_tap(run.display(), XK_Escape);
+    EXPECT_EQ(program_wait(run.pid, patient(5000)), 0);
+    run.pid = 0;
 }
 
 } // namespace

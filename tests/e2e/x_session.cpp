@@ -79,7 +79,7 @@ bool xvfb_start(XServer *server, std::string *error) {
 
 void xvfb_stop(XServer *server) {
     if (server->display != nullptr) {
-        XCloseDisplay(server->display);
+        display_close(server->display);
         server->display = nullptr;
     }
     if (server->pid > 0) {
@@ -91,11 +91,19 @@ void xvfb_stop(XServer *server) {
     }
 }
 
-pid_t program_start(const XServer &server, const std::string &program,
-                    const std::vector<std::string> &args) {
+pid_t program_start(const std::string &display_name, const std::string &program,
+                    const std::vector<std::string> &args, const char *stderr_path) {
     const pid_t pid = fork();
     if (pid == 0) {
-        setenv("DISPLAY", server.name.c_str(), 1);
+        if (display_name.empty()) {
+            unsetenv("DISPLAY");
+        } else {
+            setenv("DISPLAY", display_name.c_str(), 1);
+        }
+        if (stderr_path != nullptr) {
+            const int fd = open(stderr_path, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(fd, STDERR_FILENO);
+        }
         std::vector<char *> argv;
         argv.push_back(const_cast<char *>(program.c_str()));
         for (const std::string &a : args) {
@@ -128,6 +136,10 @@ int program_wait(pid_t pid, int timeout_ms) {
 bool program_running(pid_t pid) {
     int status;
     return waitpid(pid, &status, WNOHANG) == 0;
+}
+
+void display_close(Display *display) {
+    XCloseDisplay(display);
 }
 
 void program_kill(pid_t pid) {

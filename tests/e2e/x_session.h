@@ -48,9 +48,10 @@ bool xvfb_start(XServer *server, std::string *error);
 // Closes the connection and ends the server.
 void xvfb_stop(XServer *server);
 
-// Starts `program` with `args` on the server; returns its process id.
-pid_t program_start(const XServer &server, const std::string &program,
-                    const std::vector<std::string> &args = {});
+// Starts `program` with `args` and DISPLAY set to `display_name`, or unset when that is empty;
+// its standard error goes to the file `stderr_path` when one is given. Returns its process id.
+pid_t program_start(const std::string &display_name, const std::string &program,
+                    const std::vector<std::string> &args = {}, const char *stderr_path = nullptr);
 
 // Waits up to timeout_ms for the program to end: its exit status, 128 + the signal that ended it,
 // or -1 if it still runs.
@@ -58,6 +59,9 @@ int program_wait(pid_t pid, int timeout_ms);
 
 // True while the program has not ended.
 bool program_running(pid_t pid);
+
+// Closes a connection to a server.
+void display_close(Display *display);
 
 // Ends the program with SIGKILL if it still runs, and reaps it.
 void program_kill(pid_t pid);

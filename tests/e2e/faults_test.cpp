@@ -1,0 +1,102 @@
+// The program when its display is missing or goes away, and its command line.
+#include "viewer_run.h"
+#include "x_session.h"
+
+#include <X11/keysym.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+std::string read_file(const std::string &path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A temporary file for the program's standard error, removed afterwards.
+struct ErrorLog {
+    std::string path = ::testing::TempDir() + "zelm3d-stderr-" + std::to_string(getpid()) + "-" +
+                       ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    ~ErrorLog() {
+        std::remove(path.c_str());
+    }
+};
+
+// Ends within two seconds, with a status of its own (no signal, no core) and a message.
+void expect_clean_failure(pid_t pid, const ErrorLog &log) {
+    const int status = program_wait(pid, patient(2000));
+    if (status == -1) {
+        program_kill(pid);
+    }
+    EXPECT_GT(status, 0) << "the program hung or reported success";
+    EXPECT_LT(status, 128) << "the program was ended by a signal";
+    EXPECT_FALSE(read_file(log.path).empty()) << "nothing on stderr";
+}
+
+TEST(Faults, NoDisplayEndsWithAMessage) {
+    ErrorLog log;
+    expect_clean_failure(program_start("", program_under_test(), {}, log.path.c_str()), log);
+}
+
+TEST(Faults, ADisplayThatDoesNotExistEndsWithAMessage) {
+    // A server that has just ended leaves a display name that surely has no server behind it.
+    XServer gone;
+    std::string error;
+    ASSERT_TRUE(xvfb_start(&gone, &error)) << error;
+    const std::string name = gone.name;
+    xvfb_stop(&gone);
+
+    ErrorLog log;
+    expect_clean_failure(
+        program_start("", program_under_test(), {"-display", name}, log.path.c_str()), log);
+}
+
+TEST(Faults, TheServerGoingAwayWhileSpinningEndsWithAMessage) {
+    ErrorLog log;
+    ViewerRun run;
+    run.start({}, log.path.c_str());
+
+    pointer_move(run.display(), run.window, 150, 150);
+    pointer_button(run.display(), 2, true);
+    pointer_move(run.display(), run.window, 160, 150);
+    pointer_button(run.display(), 2, false); // quick: the cube spins
+    Image after;
+    ASSERT_TRUE(wait_for_change(run.display(), run.window, run.first, patient(5000), &after));
+
+    // The test lets go of the server first, or its own connection would end it too.
+    display_close(run.server.display);
+    run.server.display = nullptr;
+    kill(run.server.pid, SIGKILL);
+    expect_clean_failure(run.pid, log);
+    run.pid = 0;
+}
+
+// GLUT takes its own options, but the window size is set after it has read them.
+TEST(CommandLine, GeometryLeavesTheWindow300By300) {
+    ViewerRun run;
+    run.start({"-geometry", "500x400"});
+    int width, height;
+    window_size(run.display(), run.window, &width, &height);
+    EXPECT_EQ(width, 300);
+    EXPECT_EQ(height, 300);
+    EXPECT_EQ(square_faults(run.first, 78, 221, 78, 221), 0);
+}
+
+TEST(CommandLine, UnknownArgumentsAreIgnored) {
+    ViewerRun run;
+    run.start({"--frobnicate", "extra", "-z"});
+    EXPECT_EQ(square_faults(run.first, 78, 221, 78, 221), 0);
+    pointer_move(run.display(), run.window, 150, 150);
+    key_tap(run.display(), XK_Escape);
+    EXPECT_EQ(program_wait(run.pid, patient(5000)), 0);
+    run.pid = 0;
+}
+
+} // namespace

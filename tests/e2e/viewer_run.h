@@ -1,0 +1,110 @@
+// One run of the real viewer on its own private X server, and what its pictures should show.
+#ifndef ZELM3D_VIEWER_RUN_H
+#define ZELM3D_VIEWER_RUN_H
+
+#include "x_session.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+// Found by gtest through the image type, so it lives beside it in the global namespace.
+inline void PrintTo(const Image &image, std::ostream *os) {
+    int lit_pixels = 0;
+    for (const Colour &c : image.pixels) {
+        lit_pixels += !(c == Colour{0, 0, 0});
+    }
+    *os << image.width << "x" << image.height << " image with " << lit_pixels << " lit pixels";
+}
+
+inline namespace viewer_run {
+
+// Head-on, the face z = +5 has normal (0, 0, 1) and faces the light from +z and the viewer:
+// N.L = 1 and N.H = 1, so each channel is
+//   scene ambient 0.2 x material ambient + light ambient 0.2 x material ambient
+//   + diffuse 1 x material diffuse + specular 0.5 x material specular 1 x 1^100,
+// red 0.004 + 0.004 + 0.1 + 0.5 = 0.608 (155 of 255), green and blue
+// 0.032 + 0.032 + 0.8 + 0.5 = 1.364, clamped to 1 (255). The face lies 25 units from the eye;
+// with a 45 degree vertical field its half edge of 5 spans 5 / 25 / tan(22.5) = 0.4828 of the
+// half height, 72.43 of 150 pixels. Its edges fall at 77.57 and 222.43 from the centre line's
+// ends, so pixel centres 78.5 to 221.5 are covered: 144 pixels. The tolerance is 3 of 255 for
+// 8-bit channels; outside the square the window is cleared to black.
+constexpr Colour head_on = {155, 255, 255};
+constexpr Colour black = {0, 0, 0};
+
+inline bool near(Colour a, Colour b) {
+    return std::abs(a.r - b.r) <= 3 && std::abs(a.g - b.g) <= 3 && std::abs(a.b - b.b) <= 3;
+}
+
+// The pixels that break "a head-on square from (left, top) to (right, bottom), black elsewhere".
+inline int square_faults(const Image &image, int left, int right, int top, int bottom) {
+    int faults = 0;
+    for (int y = 0; y < image.height; y++) {
+        for (int x = 0; x < image.width; x++) {
+            const bool inside = x >= left && x <= right && y >= top && y <= bottom;
+            faults += !(inside ? near(image.at(x, y), head_on) : image.at(x, y) == black);
+        }
+    }
+    return faults;
+}
+
+inline bool lit(Colour c) {
+    return !(c == black);
+}
+
+// The program under test: the one just built, or the one that ZELM3D_PROGRAM names, such as an
+// installed copy or the built one under a tracer.
+inline std::string program_under_test() {
+    const char *chosen = std::getenv("ZELM3D_PROGRAM");
+    return chosen != nullptr && *chosen != '\0' ? chosen : ZELM3D_PROGRAM;
+}
+
+// How many times longer than usual to wait for the program: ZELM3D_E2E_PATIENCE, for slow runs
+// such as one under valgrind.
+inline int patient(int ms) {
+    const char *factor = std::getenv("ZELM3D_E2E_PATIENCE");
+    return factor != nullptr ? ms * std::max(1, std::atoi(factor)) : ms;
+}
+
+// One run of the viewer on its own server, from its first frame.
+struct ViewerRun {
+    XServer server;
+    pid_t pid = 0;
+    Window window = 0;
+    Image first;
+
+    ~ViewerRun() {
+        program_kill(pid);
+        xvfb_stop(&server);
+    }
+
+    Display *display() const {
+        return server.display;
+    }
+
+    // Starts the program with `args`, its standard error into `stderr_path` if one is given.
+    void start(const std::vector<std::string> &args = {}, const char *stderr_path = nullptr) {
+        std::string error;
+        ASSERT_TRUE(xvfb_start(&server, &error)) << error;
+        pid = program_start(server.name, program_under_test(), args, stderr_path);
+        window = window_wait(display(), "Zelm 3D ", patient(10000));
+        ASSERT_NE(window, 0u) << "no window titled \"Zelm 3D \"";
+        // With no window manager the window is mapped at (-1, -1), partly off screen.
+        window_move(display(), window, 100, 100);
+        ASSERT_TRUE(wait_for_picture(
+            display(), window, [](const Image &i) { return lit(i.at(150, 150)); }, patient(10000),
+            &first))
+            << "no first frame";
+    }
+
+    Image capture() const {
+        return window_capture(display(), window);
+    }
+};
+
+} // namespace viewer_run
+
+#endif
