@@ -9,6 +9,9 @@ headless_packages=(xvfb libx11-dev libxtst-dev imagemagick)
 # To test it: GoogleTest, an offscreen Mesa context, and a private X server driven by XTest.
 test_packages=(libgtest-dev libosmesa6-dev xvfb libx11-dev libxtst-dev)
 
+# To harden it: clang with its sanitizer and libFuzzer runtimes, and valgrind.
+hardening_packages=(clang libclang-rt-14-dev valgrind)
+
 # Installs whichever of the named packages are missing. Without root it prints the apt-get line
 # to run and stops before anything else is done.
 require_packages() {

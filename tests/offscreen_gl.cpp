@@ -15,27 +15,40 @@ int buffer_height;
 
 } // namespace
 
-void GlTest::SetUp() {
+bool offscreen_gl_begin(int width, int height) {
     const int attributes[] = {
         OSMESA_FORMAT, OSMESA_RGBA, OSMESA_DEPTH_BITS, 0, OSMESA_PROFILE, OSMESA_COMPAT_PROFILE, 0};
     context = OSMesaCreateContextAttribs(attributes, nullptr);
-    ASSERT_NE(context, nullptr) << "no offscreen Mesa context";
-    gl_buffer_size(300, 300);
+    return context != nullptr && offscreen_gl_resize(width, height);
+}
+
+bool offscreen_gl_resize(int width, int height) {
+    if (width > max_width || height > max_height ||
+        !OSMesaMakeCurrent(context, colour_buffer, GL_UNSIGNED_BYTE, width, height)) {
+        return false;
+    }
+    buffer_height = height;
+    return true;
+}
+
+void offscreen_gl_end(void) {
+    OSMesaDestroyContext(context);
+    context = nullptr;
+}
+
+void GlTest::SetUp() {
+    ASSERT_TRUE(offscreen_gl_begin(300, 300)) << "no offscreen Mesa context";
     glMatrixMode(GL_MODELVIEW);
     glut_stand_in_reset();
 }
 
 void GlTest::TearDown() {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    OSMesaDestroyContext(context);
-    context = nullptr;
+    offscreen_gl_end();
 }
 
 void gl_buffer_size(int width, int height) {
-    ASSERT_LE(width, max_width);
-    ASSERT_LE(height, max_height);
-    ASSERT_TRUE(OSMesaMakeCurrent(context, colour_buffer, GL_UNSIGNED_BYTE, width, height));
-    buffer_height = height;
+    ASSERT_TRUE(offscreen_gl_resize(width, height));
 }
 
 Matrix gl_matrix(GLenum which) {

@@ -15,6 +15,16 @@ struct Rgb {
     int r, g, b;
 };
 
+// Creates an offscreen context of width x height pixels (at most 600 x 600) with no depth
+// buffer, like the viewer's window, and makes it current; false if Mesa cannot.
+bool offscreen_gl_begin(int width, int height);
+
+// Gives the current context a buffer of width x height pixels, as a resized window.
+bool offscreen_gl_resize(int width, int height);
+
+// Destroys the context that offscreen_gl_begin made.
+void offscreen_gl_end(void);
+
 // A test with a fresh GL context of 300 x 300 pixels, with no depth buffer like the viewer's
 // window, the model-view stack current; the stand-in GLUT is reset, and GL errors fail the test.
 class GlTest : public ::testing::Test {
@@ -23,7 +33,7 @@ class GlTest : public ::testing::Test {
     void TearDown() override;
 };
 
-// Makes the context's buffer width x height pixels (at most 600 x 600), as a resized window.
+// offscreen_gl_resize within a test, which fails if it does.
 void gl_buffer_size(int width, int height);
 
 // The matrix on top of the stack that `which` names (GL_MODELVIEW_MATRIX, GL_PROJECTION_MATRIX).

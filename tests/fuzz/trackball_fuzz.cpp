@@ -1,0 +1,230 @@
+// Decodes bytes into any sequence of window sizes, pointer and key events, frames and clock
+// steps on the real modules, with the stand-in GLUT clock, and checks after every frame that the
+// rotation is still a rotation and that frames keep coming exactly while the trackball spins.
+#include "app.h"
+#include "trackball.h"
+
+#include "glut_stand_in.h"
+#include "offscreen_gl.h"
+#include "rotation.h"
+
+#include <GL/glut.h>
+
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// The bytes still to decode; reads past the end give zeros.
+struct Input {
+    const uint8_t *data;
+    size_t size;
+
+    uint8_t byte() {
+        if (size == 0) {
+            return 0;
+        }
+        size--;
+        return *data++;
+    }
+
+    int32_t word() {
+        uint32_t w = 0;
+        for (int i = 0; i < 4; i++) {
+            w = w << 8 | byte();
+        }
+        int32_t v;
+        std::memcpy(&v, &w, sizeof v);
+        return v;
+    }
+
+    // Mostly values that matter (zero, edges, the extremes of int), else any int.
+    int number() {
+        static const int chosen[] = {0, 1, -1, 150, 299, 300, 600, INT_MAX, INT_MIN, -300};
+        const uint8_t pick = byte();
+        if (pick < 2 * sizeof chosen / sizeof *chosen) {
+            return chosen[pick / 2];
+        }
+        return pick < 128 ? pick - 64 + 150 : word();
+    }
+};
+
+// What the state tables say the trackball should be doing, kept beside it.
+struct Expected {
+    bool dragging = false;
+    bool spinning = false;
+    bool spin = true;
+    int last_time = 0;
+    int width = 300, height = 300;
+};
+
+Expected expected;
+
+void fail(const char *what) {
+    std::fprintf(stderr, "trackball fault: %s\n", what);
+    std::abort();
+}
+
+void trackball_button(int button, int state) {
+    if (button != GLUT_MIDDLE_BUTTON) {
+        return;
+    }
+    const int now = glut_stand_in.elapsed_ms;
+    if (state == GLUT_DOWN) {
+        expected.dragging = true;
+        expected.last_time = now;
+    } else if (state == GLUT_UP) {
+        expected.dragging = false;
+        const bool quick =
+            static_cast<uint32_t>(now) - static_cast<uint32_t>(expected.last_time) < 10;
+        if (quick && expected.spin) {
+            expected.spinning = true;
+        } else if (expected.spin) {
+            expected.spinning = false;
+        }
+    }
+}
+
+void trackball_motion() {
+    if (expected.dragging && expected.width != 0 && expected.height != 0) {
+        expected.last_time = glut_stand_in.elapsed_ms;
+    }
+}
+
+void check_frame() {
+    glPushMatrix();
+    glLoadIdentity();
+    gltb_apply();
+    const Matrix m = gl_matrix(GL_MODELVIEW_MATRIX);
+    glPopMatrix();
+
+    for (float v : m) {
+        if (!std::isfinite(v)) {
+            fail("the rotation holds a value that is not finite");
+        }
+    }
+    if (orthonormality_error(m) > 1e-5) {
+        fail("the rotation is not orthonormal");
+    }
+    if (std::fabs(determinant(m) - 1) > 1e-5) {
+        fail("the rotation's determinant is not +1");
+    }
+    if ((glut_stand_in.idle != nullptr) != expected.spinning) {
+        fail(expected.spinning ? "spinning without the idle callback"
+                               : "the idle callback outlives the spin");
+    }
+}
+
+// Puts the trackball at rest in a 300 x 300 window with the identity rotation.
+void start_afresh() {
+    glut_stand_in_reset();
+    reshape(300, 300);
+    gltb_set_spin(true);
+    gltb_on_mouse(GLUT_MIDDLE_BUTTON, GLUT_DOWN, 150, 150);
+    glut_stand_in.elapsed_ms = 1000;
+    gltb_on_mouse(GLUT_MIDDLE_BUTTON, GLUT_UP, 150, 150);
+    gltb_setup(GLUT_MIDDLE_BUTTON);
+    glut_stand_in_reset();
+    expected = Expected{};
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    static const bool ready = [] {
+        if (!offscreen_gl_begin(300, 300)) {
+            fail("no offscreen Mesa context");
+        }
+        init_scene();
+        return true;
+    }();
+    (void)ready;
+    start_afresh();
+
+    Input in = {data, size};
+    while (in.size > 0) {
+        switch (in.byte() % 11) {
+        case 0: {
+            const int width = in.number(), height = in.number();
+            gltb_resize(width, height);
+            expected.width = width;
+            expected.height = height;
+            break;
+        }
+        case 1: {
+            const int width = in.number(), height = in.number();
+            reshape(width, height);
+            if (height != 0) {
+                expected.width = width;
+                expected.height = height;
+            }
+            break;
+        }
+        case 2: {
+            const int button = in.byte() % 5, state = in.byte() % 3;
+            const int x = in.number(), y = in.number();
+            trackball_button(button, state);
+            gltb_on_mouse(button, state, x, y);
+            break;
+        }
+        case 3: {
+            const int x = in.number(), y = in.number();
+            trackball_motion();
+            gltb_on_motion(x, y);
+            break;
+        }
+        case 4: {
+            int button = in.byte() % 5;
+            const int state = in.byte() % 2;
+            glut_stand_in.modifiers = in.byte() % 8; // Shift, Ctrl and Alt in any mix
+            const int x = in.number(), y = in.number();
+            const int routed =
+                button == GLUT_LEFT_BUTTON && (glut_stand_in.modifiers & GLUT_ACTIVE_SHIFT)
+                    ? GLUT_MIDDLE_BUTTON
+                    : button;
+            trackball_button(routed, state);
+            mouse(button, state, x, y);
+            break;
+        }
+        case 5: {
+            const int x = in.number(), y = in.number();
+            trackball_motion();
+            motion(x, y);
+            break;
+        }
+        case 6: {
+            const uint8_t key = in.byte();
+            keyboard(key == 27 ? 28 : key, in.number(), in.number());
+            break;
+        }
+        case 7:
+            check_frame();
+            break;
+        case 8: {
+            // Small steps mostly, and now and then any jump, wrap-around of the clock included.
+            const uint8_t step = in.byte();
+            const uint32_t now = static_cast<uint32_t>(glut_stand_in.elapsed_ms) +
+                                 (step < 200 ? step % 16 : static_cast<uint32_t>(in.word()));
+            std::memcpy(&glut_stand_in.elapsed_ms, &now, sizeof now);
+            break;
+        }
+        case 9: {
+            const bool enabled = in.byte() % 2;
+            gltb_set_spin(enabled);
+            expected.spin = enabled;
+            break;
+        }
+        case 10:
+            if (glut_stand_in.idle != nullptr) {
+                glut_stand_in.idle();
+            }
+            break;
+        }
+    }
+    check_frame();
+    return 0;
+}
