@@ -1,0 +1,50 @@
+// Preloaded into a GLUT program, counts its buffer swaps from outside without changing it. The
+// count and the CLOCK_MONOTONIC time of the first swap, in nanoseconds, are kept in the file
+// that ZELM3D_SWAP_COUNTER names, so that the measuring process reads them while it runs.
+#include <GL/glx.h>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+
+#include "swap_counter.h"
+
+namespace {
+
+SwapCount *shared_count() {
+    static SwapCount *count = [] {
+        const char *path = std::getenv("ZELM3D_SWAP_COUNTER");
+        if (path == nullptr) {
+            return static_cast<SwapCount *>(nullptr);
+        }
+        const int fd = open(path, O_RDWR);
+        if (fd < 0) {
+            return static_cast<SwapCount *>(nullptr);
+        }
+        void *p = mmap(nullptr, sizeof(SwapCount), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+        close(fd);
+        return p == MAP_FAILED ? nullptr : static_cast<SwapCount *>(p);
+    }();
+    return count;
+}
+
+} // namespace
+
+extern "C" void glXSwapBuffers(Display *display, GLXDrawable drawable) {
+    using Swap = void (*)(Display *, GLXDrawable);
+    static const Swap real = reinterpret_cast<Swap>(dlsym(RTLD_NEXT, "glXSwapBuffers"));
+    real(display, drawable);
+    SwapCount *count = shared_count();
+    if (count != nullptr) {
+        if (count->swaps == 0) {
+            timespec t;
+            clock_gettime(CLOCK_MONOTONIC, &t);
+            count->first_swap_ns = static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+        }
+        __atomic_add_fetch(&count->swaps, 1, __ATOMIC_RELAXED);
+    }
+}

@@ -1,0 +1,378 @@
+// How close the viewer comes to the limits of its platform. Each figure is measured beside its
+// limit in the same run and reported as a ratio:
+//   a drag step against its arithmetic floor, three square roots and one cosine;
+//   gltb_apply against the bare GL calls it makes;
+//   a whole frame against a frame that only clears, on a 300 x 300 offscreen context;
+//   the real viewer spinning in Xvfb against a program that only clears and swaps, runs
+//   alternating, with its time from exec to the first frame and its CPU use at rest.
+// Flags: Google Benchmark's own, and --no-viewer to leave out the runs in Xvfb.
+#include "app.h"
+#include "trackball.h"
+
+#include "glut_stand_in.h"
+#include "offscreen_gl.h"
+#include "swap_counter.h"
+#include "x_session.h"
+
+#include <GL/glut.h>
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The pixels a drag moves through: a spread of points inside and beyond the sphere's rim.
+int path_x(int i) {
+    return 20 + (i * 37) % 260;
+}
+int path_y(int i) {
+    return 10 + (i * 53) % 280;
+}
+
+void start_drag() {
+    glut_stand_in_reset();
+    gltb_setup(GLUT_MIDDLE_BUTTON);
+    reshape(300, 300);
+    gltb_on_mouse(GLUT_MIDDLE_BUTTON, GLUT_DOWN, 150, 150);
+}
+
+void drag_step(benchmark::State &state) {
+    start_drag();
+    int i = 0;
+    for (auto _ : state) {
+        gltb_on_motion(path_x(i), path_y(i));
+        i++;
+    }
+}
+BENCHMARK(drag_step);
+
+// The same points through the least arithmetic a step can do: the planar distance, the height
+// and the normalisation of the new point, and the chord to the previous one.
+void drag_step_floor(benchmark::State &state) {
+    int i = 0;
+    double px = 0, py = 0, pz = 1;
+    for (auto _ : state) {
+        const double vx = (2.0 * path_x(i) - 300) / 300;
+        const double vy = (300 - 2.0 * path_y(i)) / 300;
+        const double d = std::sqrt(vx * vx + vy * vy);
+        const double vz = std::cos(1.570796325 * (d < 1.0 ? d : 1.0));
+        const double a = 1 / std::sqrt(vx * vx + vy * vy + vz * vz);
+        const double qx = vx * a, qy = vy * a, qz = vz * a;
+        const double chord = std::sqrt((qx - px) * (qx - px) + (qy - py) * (qy - py) +
+                                       (qz - pz) * (qz - pz));
+        benchmark::DoNotOptimize(chord);
+        px = qx;
+        py = qy;
+        pz = qz;
+        i++;
+    }
+}
+BENCHMARK(drag_step_floor);
+
+void apply(benchmark::State &state) {
+    start_drag();
+    gltb_on_motion(160, 150);
+    glLoadIdentity();
+    for (auto _ : state) {
+        gltb_apply();
+    }
+}
+BENCHMARK(apply);
+
+// The seven GL calls of gltb_apply on their own, with the same increment.
+void apply_bare_gl(benchmark::State &state) {
+    float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    glLoadIdentity();
+    for (auto _ : state) {
+        glPushMatrix();
+        glLoadIdentity();
+        glRotatef(6.0229f, 0, 1, 0);
+        glMultMatrixf(m);
+        glGetFloatv(GL_MODELVIEW_MATRIX, m);
+        glPopMatrix();
+        glMultMatrixf(m);
+    }
+}
+BENCHMARK(apply_bare_gl);
+
+// Frames are finished before the next starts, so that the rendering itself is timed.
+void frame(benchmark::State &state) {
+    start_drag();
+    gltb_on_motion(160, 150);
+    for (auto _ : state) {
+        display();
+        glFinish();
+    }
+}
+BENCHMARK(frame)->Unit(benchmark::kMicrosecond);
+
+void clear_frame(benchmark::State &state) {
+    for (auto _ : state) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glFlush();
+        glutSwapBuffers();
+        glFinish();
+    }
+}
+BENCHMARK(clear_frame)->Unit(benchmark::kMicrosecond);
+
+// Keeps each benchmark's median time per iteration, in nanoseconds, besides printing it.
+class Collector : public benchmark::ConsoleReporter {
+  public:
+    std::map<std::string, double> ns;
+
+    void ReportRuns(const std::vector<Run> &runs) override {
+        for (const Run &run : runs) {
+            const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
+            if (single || run.aggregate_name == "median") {
+                ns[run.run_name.function_name] =
+                    run.GetAdjustedRealTime() * to_ns(run.time_unit);
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+  private:
+    static double to_ns(benchmark::TimeUnit unit) {
+        switch (unit) {
+        case benchmark::kSecond:
+            return 1e9;
+        case benchmark::kMillisecond:
+            return 1e6;
+        case benchmark::kMicrosecond:
+            return 1e3;
+        default:
+            return 1;
+        }
+    }
+};
+
+double now_s() {
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+void pause_s(double seconds) {
+    const timespec t = {static_cast<time_t>(seconds),
+                        static_cast<long>((seconds - std::floor(seconds)) * 1e9)};
+    nanosleep(&t, nullptr);
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// One program on the server with the swap counter preloaded.
+struct CountedRun {
+    pid_t pid = 0;
+    SwapCount *count = nullptr;
+    double start_s = 0;      // CLOCK_MONOTONIC time just before the exec
+    double first_frame_s = 0; // from the exec to the first swap's return
+
+    bool start(const XServer &server, const char *program, const std::string &counter_path) {
+        const int fd = open(counter_path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
+        if (fd < 0 || ftruncate(fd, sizeof(SwapCount)) != 0) {
+            return false;
+        }
+        void *p = mmap(nullptr, sizeof(SwapCount), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+        close(fd);
+        if (p == MAP_FAILED) {
+            return false;
+        }
+        count = static_cast<SwapCount *>(p);
+        std::memset(count, 0, sizeof *count);
+        setenv("ZELM3D_SWAP_COUNTER", counter_path.c_str(), 1);
+        setenv("LD_PRELOAD", ZELM3D_SWAP_COUNTER_LIBRARY, 1);
+        start_s = now_s();
+        pid = program_start(server.name, program);
+        unsetenv("LD_PRELOAD");
+        for (int i = 0; i < 10000 && swaps() == 0; i++) {
+            pause_s(0.001);
+        }
+        first_frame_s = static_cast<double>(count->first_swap_ns) * 1e-9 - start_s;
+        return swaps() > 0;
+    }
+
+    int64_t swaps() const {
+        return __atomic_load_n(&count->swaps, __ATOMIC_RELAXED);
+    }
+
+    double frames_per_second(double seconds) const {
+        const int64_t before = swaps();
+        const double t0 = now_s();
+        pause_s(seconds);
+        return static_cast<double>(swaps() - before) / (now_s() - t0);
+    }
+
+    ~CountedRun() {
+        program_kill(pid);
+        if (count != nullptr) {
+            munmap(count, sizeof *count);
+        }
+    }
+};
+
+struct ViewerFigures {
+    double spin_ratio = 0, spin_fps = 0, minimal_fps = 0;
+    double first_frame_ratio = 0, first_frame_ms = 0, minimal_first_frame_ms = 0;
+    double rest_cpu_s = 0;
+    bool ok = false;
+};
+
+// Sets the viewer spinning with a drag whose last step and release go out together.
+bool spin(const XServer &server) {
+    const Window window = window_wait(server.display, "Zelm 3D ", 10000);
+    if (window == 0) {
+        return false;
+    }
+    window_move(server.display, window, 100, 100);
+    pointer_move(server.display, window, 150, 150);
+    pointer_button(server.display, 2, true);
+    pointer_move(server.display, window, 156, 150);
+    pointer_button(server.display, 2, false);
+    return true;
+}
+
+ViewerFigures measure_viewer(int rounds) {
+    ViewerFigures f;
+    XServer server;
+    std::string error;
+    if (!xvfb_start(&server, &error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return f;
+    }
+    const std::string counter = "/tmp/zelm3d-bench-" + std::to_string(getpid());
+    std::vector<double> spin_ratios, spin_fps, minimal_fps, first_ratios, first_ms, minimal_ms;
+    for (int round = 0; round < rounds; round++) {
+        double viewer_fps = 0, viewer_first = 0, clear_fps = 0, clear_first = 0;
+        {
+            CountedRun viewer;
+            if (!viewer.start(server, ZELM3D_PROGRAM, counter) || !spin(server)) {
+                break;
+            }
+            pause_s(0.3); // past the first frames of the spin
+            viewer_fps = viewer.frames_per_second(2.0);
+            viewer_first = viewer.first_frame_s;
+        }
+        {
+            CountedRun minimal;
+            if (!minimal.start(server, ZELM3D_CLEAR_AND_SWAP, counter)) {
+                break;
+            }
+            pause_s(0.3);
+            clear_fps = minimal.frames_per_second(2.0);
+            clear_first = minimal.first_frame_s;
+        }
+        spin_ratios.push_back(viewer_fps / clear_fps);
+        spin_fps.push_back(viewer_fps);
+        minimal_fps.push_back(clear_fps);
+        first_ratios.push_back(viewer_first / clear_first);
+        first_ms.push_back(viewer_first * 1e3);
+        minimal_ms.push_back(clear_first * 1e3);
+    }
+    {
+        CountedRun viewer;
+        if (viewer.start(server, ZELM3D_PROGRAM, counter)) {
+            pause_s(0.5);
+            const double before = program_cpu_seconds(viewer.pid);
+            pause_s(3.0);
+            f.rest_cpu_s = program_cpu_seconds(viewer.pid) - before;
+        }
+    }
+    unlink(counter.c_str());
+    xvfb_stop(&server);
+    f.ok = static_cast<int>(spin_ratios.size()) == rounds;
+    f.spin_ratio = median(spin_ratios);
+    f.spin_fps = median(spin_fps);
+    f.minimal_fps = median(minimal_fps);
+    f.first_frame_ratio = median(first_ratios);
+    f.first_frame_ms = median(first_ms);
+    f.minimal_first_frame_ms = median(minimal_ms);
+    return f;
+}
+
+void row(const char *figure, double value, const char *unit, const char *limit_name, double limit,
+         const char *target, bool met) {
+    std::printf("| %-28s | %10.3f %-4s | %-26s | %10.3f %-4s | %6.3f | %-8s | %-4s |\n", figure,
+                value, unit, limit_name, limit, unit, value / limit, target, met ? "met" : "MISS");
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    bool viewer = true;
+    for (int i = 1; i < argc; i++) {
+        if (std::strcmp(argv[i], "--no-viewer") == 0) {
+            viewer = false;
+            std::copy(argv + i + 1, argv + argc, argv + i);
+            argc--;
+            i--;
+        }
+    }
+    if (!offscreen_gl_begin(300, 300)) {
+        std::fprintf(stderr, "no offscreen Mesa context\n");
+        return 1;
+    }
+    init_scene();
+    reshape(300, 300);
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    Collector collector;
+    benchmark::RunSpecifiedBenchmarks(&collector);
+    benchmark::Shutdown();
+    offscreen_gl_end();
+
+    std::printf("\n| %-28s | %-15s | %-26s | %-15s | %-6s | %-8s | %-4s |\n", "figure", "measured",
+                "limit", "limit measured", "ratio", "target", "");
+    std::printf("|%s|%s|%s|%s|%s|%s|%s|\n", std::string(30, '-').c_str(),
+                std::string(17, '-').c_str(), std::string(28, '-').c_str(),
+                std::string(17, '-').c_str(), std::string(8, '-').c_str(),
+                std::string(10, '-').c_str(), std::string(6, '-').c_str());
+    auto &ns = collector.ns;
+    if (ns.count("drag_step") && ns.count("drag_step_floor")) {
+        const double r = ns["drag_step"] / ns["drag_step_floor"];
+        row("drag step", ns["drag_step"], "ns", "3 sqrt + 1 cos", ns["drag_step_floor"], "<= 2",
+            r <= 2);
+    }
+    if (ns.count("apply") && ns.count("apply_bare_gl")) {
+        const double r = ns["apply"] / ns["apply_bare_gl"];
+        row("gltb_apply", ns["apply"], "ns", "its bare GL calls", ns["apply_bare_gl"], "<= 1.5",
+            r <= 1.5);
+    }
+    if (ns.count("frame") && ns.count("clear_frame")) {
+        row("frame, 300 x 300 offscreen", ns["frame"] / 1e3, "us", "a frame that only clears",
+            ns["clear_frame"] / 1e3, "-", true);
+    }
+    if (viewer) {
+        const ViewerFigures f = measure_viewer(5);
+        if (!f.ok) {
+            std::fprintf(stderr, "the runs in Xvfb failed\n");
+            return 1;
+        }
+        row("spinning, frames/s (median)", f.spin_fps, "fps", "clear and swap", f.minimal_fps,
+            ">= 0.95", f.spin_ratio >= 0.95);
+        std::printf("|   median of the 5 paired ratios: %.3f\n", f.spin_ratio);
+        row("exec to first frame", f.first_frame_ms, "ms", "clear and swap",
+            f.minimal_first_frame_ms, "<= 1.2", f.first_frame_ratio <= 1.2);
+        std::printf("|   median of the 5 paired ratios: %.3f\n", f.first_frame_ratio);
+        std::printf("| %-28s | %10.3f %-4s | %-26s | %10.3f %-4s | %6s | %-8s | %-4s |\n",
+                    "CPU over 3 s at rest", f.rest_cpu_s, "s", "none", 0.0, "s", "-", "0",
+                    f.rest_cpu_s <= 0.01 ? "met" : "MISS");
+    }
+    return 0;
+}
