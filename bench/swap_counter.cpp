@@ -1,6 +1,8 @@
 // Preloaded into a GLUT program, counts its buffer swaps from outside without changing it. The
 // count and the CLOCK_MONOTONIC time of the first swap, in nanoseconds, are kept in the file
-// that ZELM3D_SWAP_COUNTER names, so that the measuring process reads them while it runs.
+// that ZELM3D_SWAP_COUNTER names, so that the measuring process reads them while it runs. With
+// ZELM3D_EXIT_AFTER_FIRST_SWAP set, the program ends at its first frame, so that a profile of
+// the whole run is a profile of its start-up.
 #include <GL/glx.h>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -38,6 +40,9 @@ extern "C" void glXSwapBuffers(Display *display, GLXDrawable drawable) {
     using Swap = void (*)(Display *, GLXDrawable);
     static const Swap real = reinterpret_cast<Swap>(dlsym(RTLD_NEXT, "glXSwapBuffers"));
     real(display, drawable);
+    if (std::getenv("ZELM3D_EXIT_AFTER_FIRST_SWAP") != nullptr) {
+        _exit(0);
+    }
     SwapCount *count = shared_count();
     if (count != nullptr) {
         if (count->swaps == 0) {

@@ -126,10 +126,15 @@ void clear_frame(benchmark::State &state) {
 }
 BENCHMARK(clear_frame)->Unit(benchmark::kMicrosecond);
 
-// Keeps each benchmark's median time per iteration, in nanoseconds, besides printing it.
-class Collector : public benchmark::ConsoleReporter {
+// Keeps each benchmark's median time per iteration, in nanoseconds, for the one table printed
+// at the end.
+class Collector : public benchmark::BenchmarkReporter {
   public:
     std::map<std::string, double> ns;
+
+    bool ReportContext(const Context &) override {
+        return true;
+    }
 
     void ReportRuns(const std::vector<Run> &runs) override {
         for (const Run &run : runs) {
@@ -139,7 +144,6 @@ class Collector : public benchmark::ConsoleReporter {
                     run.GetAdjustedRealTime() * to_ns(run.time_unit);
             }
         }
-        ConsoleReporter::ReportRuns(runs);
     }
 
   private:
@@ -304,9 +308,9 @@ ViewerFigures measure_viewer(int rounds) {
 }
 
 void row(const char *figure, double value, const char *unit, const char *limit_name, double limit,
-         const char *target, bool met) {
+         double ratio, const char *target, bool met) {
     std::printf("| %-28s | %10.3f %-4s | %-26s | %10.3f %-4s | %6.3f | %-8s | %-4s |\n", figure,
-                value, unit, limit_name, limit, unit, value / limit, target, met ? "met" : "MISS");
+                value, unit, limit_name, limit, unit, ratio, target, met ? "met" : "MISS");
 }
 
 } // namespace
@@ -333,6 +337,7 @@ int main(int argc, char **argv) {
         return 1;
     }
     Collector collector;
+    std::fprintf(stderr, "Running the benchmarks%s...\n", viewer ? " and the viewer in Xvfb" : "");
     benchmark::RunSpecifiedBenchmarks(&collector);
     benchmark::Shutdown();
     offscreen_gl_end();
@@ -346,17 +351,17 @@ int main(int argc, char **argv) {
     auto &ns = collector.ns;
     if (ns.count("drag_step") && ns.count("drag_step_floor")) {
         const double r = ns["drag_step"] / ns["drag_step_floor"];
-        row("drag step", ns["drag_step"], "ns", "3 sqrt + 1 cos", ns["drag_step_floor"], "<= 2",
+        row("drag step", ns["drag_step"], "ns", "3 sqrt + 1 cos", ns["drag_step_floor"], r, "<= 2",
             r <= 2);
     }
     if (ns.count("apply") && ns.count("apply_bare_gl")) {
         const double r = ns["apply"] / ns["apply_bare_gl"];
-        row("gltb_apply", ns["apply"], "ns", "its bare GL calls", ns["apply_bare_gl"], "<= 1.5",
+        row("gltb_apply", ns["apply"], "ns", "its bare GL calls", ns["apply_bare_gl"], r, "<= 1.5",
             r <= 1.5);
     }
     if (ns.count("frame") && ns.count("clear_frame")) {
         row("frame, 300 x 300 offscreen", ns["frame"] / 1e3, "us", "a frame that only clears",
-            ns["clear_frame"] / 1e3, "-", true);
+            ns["clear_frame"] / 1e3, ns["frame"] / ns["clear_frame"], "-", true);
     }
     if (viewer) {
         const ViewerFigures f = measure_viewer(5);
@@ -364,14 +369,13 @@ int main(int argc, char **argv) {
             std::fprintf(stderr, "the runs in Xvfb failed\n");
             return 1;
         }
-        row("spinning, frames/s (median)", f.spin_fps, "fps", "clear and swap", f.minimal_fps,
-            ">= 0.95", f.spin_ratio >= 0.95);
-        std::printf("|   median of the 5 paired ratios: %.3f\n", f.spin_ratio);
-        row("exec to first frame", f.first_frame_ms, "ms", "clear and swap",
-            f.minimal_first_frame_ms, "<= 1.2", f.first_frame_ratio <= 1.2);
-        std::printf("|   median of the 5 paired ratios: %.3f\n", f.first_frame_ratio);
+        // The ratios are the medians of the paired runs, the figures the medians of each side.
+        row("spinning, Xvfb", f.spin_fps, "fps", "clear and swap, Xvfb", f.minimal_fps,
+            f.spin_ratio, ">= 0.95", f.spin_ratio >= 0.95);
+        row("exec to first frame, Xvfb", f.first_frame_ms, "ms", "clear and swap, Xvfb",
+            f.minimal_first_frame_ms, f.first_frame_ratio, "<= 1.2", f.first_frame_ratio <= 1.2);
         std::printf("| %-28s | %10.3f %-4s | %-26s | %10.3f %-4s | %6s | %-8s | %-4s |\n",
-                    "CPU over 3 s at rest", f.rest_cpu_s, "s", "none", 0.0, "s", "-", "0",
+                    "CPU over 3 s at rest, Xvfb", f.rest_cpu_s, "s", "none", 0.0, "s", "-", "0",
                     f.rest_cpu_s <= 0.01 ? "met" : "MISS");
     }
     return 0;

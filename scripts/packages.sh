@@ -7,10 +7,13 @@ build_packages=(g++ make cmake freeglut3-dev libglu1-mesa-dev libgl1-mesa-dev li
 headless_packages=(xvfb libx11-dev libxtst-dev imagemagick)
 
 # To test it: GoogleTest, an offscreen Mesa context, and a private X server driven by XTest.
-test_packages=(libgtest-dev libosmesa6-dev xvfb libx11-dev libxtst-dev)
+test_packages=(libgtest-dev libosmesa6-dev xvfb libx11-dev libxtst-dev libbenchmark-dev)
 
 # To harden it: clang with its sanitizer and libFuzzer runtimes, and valgrind.
 hardening_packages=(clang libclang-rt-14-dev valgrind)
+
+# To benchmark it: Google Benchmark.
+bench_packages=(libbenchmark-dev)
 
 # Installs whichever of the named packages are missing. Without root it prints the apt-get line
 # to run and stops before anything else is done.
