@@ -68,8 +68,8 @@ void drag_step_floor(benchmark::State &state) {
         const double vz = std::cos(1.570796325 * (d < 1.0 ? d : 1.0));
         const double a = 1 / std::sqrt(vx * vx + vy * vy + vz * vz);
         const double qx = vx * a, qy = vy * a, qz = vz * a;
-        const double chord = std::sqrt((qx - px) * (qx - px) + (qy - py) * (qy - py) +
-                                       (qz - pz) * (qz - pz));
+        const double chord =
+            std::sqrt((qx - px) * (qx - px) + (qy - py) * (qy - py) + (qz - pz) * (qz - pz));
         benchmark::DoNotOptimize(chord);
         px = qx;
         py = qy;
@@ -140,8 +140,7 @@ class Collector : public benchmark::BenchmarkReporter {
         for (const Run &run : runs) {
             const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
             if (single || run.aggregate_name == "median") {
-                ns[run.run_name.function_name] =
-                    run.GetAdjustedRealTime() * to_ns(run.time_unit);
+                ns[run.run_name.function_name] = run.GetAdjustedRealTime() * to_ns(run.time_unit);
             }
         }
     }
@@ -182,7 +181,7 @@ double median(std::vector<double> v) {
 struct CountedRun {
     pid_t pid = 0;
     SwapCount *count = nullptr;
-    double start_s = 0;      // CLOCK_MONOTONIC time just before the exec
+    double start_s = 0;       // CLOCK_MONOTONIC time just before the exec
     double first_frame_s = 0; // from the exec to the first swap's return
 
     bool start(const XServer &server, const char *program, const std::string &counter_path) {

@@ -9,8 +9,8 @@ headless_packages=(xvfb libx11-dev libxtst-dev imagemagick)
 # To test it: GoogleTest, an offscreen Mesa context, and a private X server driven by XTest.
 test_packages=(libgtest-dev libosmesa6-dev xvfb libx11-dev libxtst-dev libbenchmark-dev)
 
-# To harden it: clang with its sanitizer and libFuzzer runtimes, and valgrind.
-hardening_packages=(clang libclang-rt-14-dev valgrind)
+# To harden it: clang with its sanitizer and libFuzzer runtimes, valgrind, and clang-format.
+hardening_packages=(clang libclang-rt-14-dev valgrind clang-format)
 
 # To benchmark it: Google Benchmark.
 bench_packages=(libbenchmark-dev)
