@@ -3,6 +3,7 @@
 #define ZELM3D_ROTATION_H
 
 #include "offscreen_gl.h"
+#include "trackball.h"
 
 #include <gtest/gtest.h>
 
@@ -107,6 +108,16 @@ inline void expect_matrix_near(const Matrix &actual, const Matrix &expected, dou
     for (int i = 0; i < 16; i++) {
         EXPECT_NEAR(actual[i], expected[i], tolerance) << "element " << i;
     }
+}
+
+// One frame's fold on an identity model-view: the trackball's accumulated rotation afterwards.
+inline Matrix trackball_frame() {
+    glPushMatrix();
+    glLoadIdentity();
+    gltb_apply();
+    const Matrix m = gl_matrix(GL_MODELVIEW_MATRIX);
+    glPopMatrix();
+    return m;
 }
 
 inline Matrix identity_matrix() {

@@ -21,16 +21,6 @@ class TrackballApply : public GlTest {
         gltb_setup(GLUT_MIDDLE_BUTTON);
     }
 
-    // One frame's fold on an identity model-view: what gltb_apply multiplies on.
-    static Matrix frame() {
-        glPushMatrix();
-        glLoadIdentity();
-        gltb_apply();
-        const Matrix m = gl_matrix(GL_MODELVIEW_MATRIX);
-        glPopMatrix();
-        return m;
-    }
-
     static void set_increment(float degrees, Float3 axis) {
         gltb_angle = degrees;
         gltb_axis = axis;
@@ -49,7 +39,7 @@ TEST_F(TrackballApply, RightAfterSetupTheRotationIsTheIdentityAndTheCallerMatrix
 
 TEST_F(TrackballApply, SetupAgainResetsRotationAndIncrementOnly) {
     set_increment(10, {0, 1, 0});
-    frame();
+    trackball_frame();
     gltb_dragging = true;
     gltb_resize(640, 480);
 
@@ -57,7 +47,7 @@ TEST_F(TrackballApply, SetupAgainResetsRotationAndIncrementOnly) {
 
     EXPECT_EQ(gltb_button, GLUT_LEFT_BUTTON);
     EXPECT_EQ(gltb_angle, 0);
-    expect_matrix_near(frame(), identity_matrix(), 0);
+    expect_matrix_near(trackball_frame(), identity_matrix(), 0);
     EXPECT_EQ(gltb_axis.y, 1); // the axis, the drag and the window size are not set-up's
     EXPECT_TRUE(gltb_dragging);
     EXPECT_EQ(gltb_width, 640);
@@ -80,7 +70,7 @@ TEST_P(TrackballFolds, EveryFrameTurnsByTheIncrementAgain) {
     set_increment(10, {0, 1, 0});
     Matrix m;
     for (int i = 0; i < frames; i++) {
-        m = frame();
+        m = trackball_frame();
     }
     expect_matrix_near(m, rotation_matrix(10.0 * frames, 0, 1, 0), 1e-5);
     EXPECT_EQ(gltb_angle, 10); // folding does not clear the increment
@@ -90,11 +80,11 @@ INSTANTIATE_TEST_SUITE_P(Frames, TrackballFolds, ::testing::Values(1, 2, 9, 18, 
 
 TEST_F(TrackballApply, TheIncrementTurnsAboutTheEyeAxisWhateverCameBefore) {
     set_increment(90, {0, 1, 0});
-    frame();
+    trackball_frame();
     set_increment(90, {1, 0, 0});
     // The new turn comes on the left: about the eye's x axis, not the turned model's.
-    expect_matrix_near(frame(), product(rotation_matrix(90, 1, 0, 0), rotation_matrix(90, 0, 1, 0)),
-                       1e-6);
+    expect_matrix_near(trackball_frame(),
+                       product(rotation_matrix(90, 1, 0, 0), rotation_matrix(90, 0, 1, 0)), 1e-6);
 }
 
 struct ShortAxis {
@@ -114,7 +104,7 @@ class TrackballShortAxis : public TrackballApply,
 // full angle.
 TEST_P(TrackballShortAxis, TurnsByTheFullAngle) {
     set_increment(5.99f, GetParam().axis);
-    const Turn turn = turn_of(frame());
+    const Turn turn = turn_of(trackball_frame());
     const Turn &expected = GetParam().expected;
     EXPECT_NEAR(turn.degrees, expected.degrees, 1e-4);
     EXPECT_NEAR(turn.x, expected.x, 1e-5);
@@ -151,7 +141,7 @@ TEST_P(TrackballLongSpin, StaysARotation) {
     set_increment(GetParam().degrees, GetParam().axis);
     Matrix m;
     for (int i = 0; i < (1 << 20); i++) {
-        m = frame();
+        m = trackball_frame();
     }
     EXPECT_LT(orthonormality_error(m), 1e-5);
     EXPECT_NEAR(determinant(m), 1.0, 1e-5);
@@ -182,9 +172,9 @@ class TrackballNonFinite : public TrackballApply,
 
 TEST_P(TrackballNonFinite, FoldsNothing) {
     set_increment(20, {0, 0, 1});
-    const Matrix before = frame();
+    const Matrix before = trackball_frame();
     set_increment(GetParam().degrees, GetParam().axis);
-    expect_matrix_near(frame(), before, 0);
+    expect_matrix_near(trackball_frame(), before, 0);
 }
 
 constexpr float inf = std::numeric_limits<float>::infinity();

@@ -34,16 +34,6 @@ class TrackballInput : public GlTest {
         glut_stand_in_reset();
     }
 
-    // One frame's fold on an identity model-view: the accumulated rotation afterwards.
-    static Matrix frame() {
-        glPushMatrix();
-        glLoadIdentity();
-        gltb_apply();
-        const Matrix m = gl_matrix(GL_MODELVIEW_MATRIX);
-        glPopMatrix();
-        return m;
-    }
-
     static void at(int ms) {
         glut_stand_in.elapsed_ms = ms;
     }
@@ -80,7 +70,7 @@ class SphereMapping : public TrackballInput, public ::testing::WithParamInterfac
 TEST_P(SphereMapping, OneStepFromTheCentreTurnsTowardsThePoint) {
     const SpherePoint &c = GetParam();
     drag(150, 150, c.x, c.y);
-    const Turn turn = turn_of(frame());
+    const Turn turn = turn_of(trackball_frame());
 
     const double chord = std::sqrt(c.q.x * c.q.x + c.q.y * c.q.y + (1.0 - c.q.z) * (1.0 - c.q.z));
     const double planar = std::sqrt(c.q.x * c.q.x + c.q.y * c.q.y);
@@ -123,7 +113,7 @@ class DragSteps : public TrackballInput, public ::testing::WithParamInterface<Dr
 TEST_P(DragSteps, TheNextFrameTurnsByTheStep) {
     const DragStep &c = GetParam();
     drag(c.from_x, c.from_y, c.to_x, c.to_y);
-    expect_turn(turn_of(frame()), c.expected);
+    expect_turn(turn_of(trackball_frame()), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -153,7 +143,7 @@ TEST_F(TrackballInput, ASlowDragAddsUpToMoreThanOneStep) {
     Matrix m;
     for (int x = 151; x <= 300; x++) {
         gltb_on_motion(x, 150);
-        m = frame();
+        m = trackball_frame();
     }
     const Turn turn = turn_of(m);
     EXPECT_NEAR(turn.degrees, 141.37, 0.01);
@@ -163,11 +153,11 @@ TEST_F(TrackballInput, ASlowDragAddsUpToMoreThanOneStep) {
 TEST_F(TrackballInput, OnlyTheLastOfSeveralMotionsBeforeAFrameIsFolded) {
     drag(150, 150, 160, 150);
     gltb_on_motion(170, 150);
-    const Turn several = turn_of(frame());
+    const Turn several = turn_of(trackball_frame());
 
     SetUp();
     drag(160, 150, 170, 150);
-    expect_turn(several, turn_of(frame()));
+    expect_turn(several, turn_of(trackball_frame()));
 }
 
 TEST_F(TrackballInput, EachStepRequestsOneRedisplayAndRefreshesTheTime) {
@@ -187,10 +177,10 @@ TEST_F(TrackballInput, AReshapeDuringADragMapsTheNextStepWithTheNewSize) {
     reshape(600, 300);
     // (300, 150) is the centre of the new window, where the drag started in the old one.
     gltb_on_motion(300, 150);
-    expect_turn(turn_of(frame()), {0, 0, 0, 0});
+    expect_turn(turn_of(trackball_frame()), {0, 0, 0, 0});
     gltb_on_motion(310, 150);
     // Ten pixels of a 600-pixel width: half the planar distance of ten in 300.
-    const Turn turn = turn_of(frame());
+    const Turn turn = turn_of(trackball_frame());
     EXPECT_GT(turn.degrees, 2.9);
     EXPECT_LT(turn.degrees, 3.1);
 }
@@ -202,7 +192,7 @@ class NoWindowArea : public TrackballInput,
 
 TEST_P(NoWindowArea, KeepsOnlyTheDragFlagAndTime) {
     drag(150, 150, 160, 150);
-    const Matrix before = frame();
+    const Matrix before = trackball_frame();
 
     gltb_resize(GetParam().first, GetParam().second);
     at(100);
@@ -212,7 +202,7 @@ TEST_P(NoWindowArea, KeepsOnlyTheDragFlagAndTime) {
     gltb_on_motion(INT_MIN, INT_MAX);
     EXPECT_EQ(glut_stand_in.redisplays, redisplays) << "no step was taken";
 
-    const Matrix after = frame();
+    const Matrix after = trackball_frame();
     for (float v : after) {
         ASSERT_TRUE(std::isfinite(v));
     }
@@ -287,7 +277,7 @@ TEST_P(Transitions, EndInTheStatedState) {
         glut_stand_in.idle();
         EXPECT_EQ(glut_stand_in.redisplays, before + 1) << "the idle callback requests a frame";
     }
-    EXPECT_EQ(turn_of(frame()).degrees != 0, GetParam().turning);
+    EXPECT_EQ(turn_of(trackball_frame()).degrees != 0, GetParam().turning);
 
     const int before = glut_stand_in.redisplays;
     gltb_on_motion(20, 280); // the trackball asks for a frame only when it takes a step
@@ -419,13 +409,13 @@ TEST_F(TrackballInput, WithoutSpinAReleaseAlwaysClearsTheIncrementAndLeavesIdleA
     drag(150, 150, 160, 150);
     gltb_on_mouse(middle, GLUT_UP, 160, 150); // 0 ms after the step
     EXPECT_EQ(glut_stand_in.idle, unrelated);
-    EXPECT_EQ(turn_of(frame()).degrees, 0);
+    EXPECT_EQ(turn_of(trackball_frame()).degrees, 0);
 
     drag(150, 150, 160, 150);
     at(100);
     gltb_on_mouse(middle, GLUT_UP, 160, 150);
     EXPECT_EQ(glut_stand_in.idle, unrelated);
-    EXPECT_EQ(turn_of(frame()).degrees, 0);
+    EXPECT_EQ(turn_of(trackball_frame()).degrees, 0);
 }
 
 } // namespace

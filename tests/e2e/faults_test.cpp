@@ -2,7 +2,6 @@
 #include "viewer_run.h"
 #include "x_session.h"
 
-#include <X11/keysym.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -93,10 +92,7 @@ TEST(CommandLine, UnknownArgumentsAreIgnored) {
     ViewerRun run;
     run.start({"--frobnicate", "extra", "-z"});
     EXPECT_EQ(square_faults(run.first, 78, 221, 78, 221), 0);
-    pointer_move(run.display(), run.window, 150, 150);
-    key_tap(run.display(), XK_Escape);
-    EXPECT_EQ(program_wait(run.pid, patient(5000)), 0);
-    run.pid = 0;
+    EXPECT_EQ(run.escape(), 0);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "x_session.h"
 
+#include <X11/keysym.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -98,6 +99,17 @@ struct ViewerRun {
             display(), window, [](const Image &i) { return lit(i.at(150, 150)); }, patient(10000),
             &first))
             << "no first frame";
+    }
+
+    // Presses Escape over the window; the program's exit status, or -1 if it does not end.
+    int escape() {
+        pointer_move(display(), window, 150, 150); // keys go to the window under the pointer
+        key_tap(display(), XK_Escape);
+        const int status = program_wait(pid, patient(5000));
+        if (status != -1) {
+            pid = 0;
+        }
+        return status;
     }
 
     Image capture() const {

@@ -51,10 +51,7 @@ TEST_F(Viewer, OtherKeysChangeNothing) {
 }
 
 TEST_F(Viewer, EscapeEndsTheProgramWithStatusZero) {
-    pointer_move(run.display(), run.window, 150, 150);
-    key_tap(run.display(), XK_Escape);
-    EXPECT_EQ(program_wait(run.pid, patient(5000)), 0);
-    run.pid = 0;
+    EXPECT_EQ(run.escape(), 0);
 }
 
 // A drag of `button` (with Shift held around it if asked) from (x, y) along `steps` of
@@ -229,9 +226,7 @@ TEST_F(Viewer, AWholeSessionEndsWithStatusZero) {
     Image still;
     ASSERT_TRUE(wait_for_still(run.display(), run.window, 200, patient(5000), &still));
 
-    key_tap(run.display(), XK_Escape);
-    EXPECT_EQ(program_wait(run.pid, patient(5000)), 0);
-    run.pid = 0;
+    EXPECT_EQ(run.escape(), 0);
 }
 
 } // namespace

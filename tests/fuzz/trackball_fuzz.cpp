@@ -96,11 +96,7 @@ void trackball_motion() {
 }
 
 void check_frame() {
-    glPushMatrix();
-    glLoadIdentity();
-    gltb_apply();
-    const Matrix m = gl_matrix(GL_MODELVIEW_MATRIX);
-    glPopMatrix();
+    const Matrix m = trackball_frame();
 
     for (float v : m) {
         if (!std::isfinite(v)) {
@@ -165,7 +161,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             break;
         }
         case 2: {
-            const int button = in.byte() % 5, state = in.byte() % 3;
+            // Any button and any state, not only GLUT's.
+            const int button = in.number(), state = in.number();
             const int x = in.number(), y = in.number();
             trackball_button(button, state);
             gltb_on_mouse(button, state, x, y);
