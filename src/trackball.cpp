@@ -43,7 +43,7 @@ void gltb_set_spin(bool enabled) {
 
 // GL multiplies in single precision, so every fold leaves the rotation a little off orthonormal,
 // and over a long spin the cube would grow or shrink and its lighting with it. Gram-Schmidt on
-// the columns of the 3 x 3 part, in double, puts it back on the nearest rotation.
+// the columns of the 3 x 3 part, in double, puts it back onto a rotation.
 static void gltb_orthonormalise(float m[16]) {
     double x[3] = {m[0], m[1], m[2]};
     double y[3] = {m[4], m[5], m[6]};
