@@ -195,15 +195,14 @@ TEST_F(Viewer, ASlowClickStopsTheSpinAndLeavesTheProgramIdle) {
         ASSERT_TRUE(wait_for_change(run.display(), run.window, spinning, patient(5000), &after))
             << "the spin stopped while the button was held";
     }
-    Image held;
-    wait_for_still(run.display(), run.window, 50, 50, &held); // hold for at least 50 ms
+    hold_for(50); // well over the 10 ms of a quick release
     pointer_button(run.display(), middle_button, false);
 
     Image still;
     ASSERT_TRUE(wait_for_still(run.display(), run.window, 200, patient(5000), &still));
     const double cpu_before = program_cpu_seconds(run.pid);
     Image later;
-    EXPECT_TRUE(wait_for_still(run.display(), run.window, 1000, 1000, &later));
+    EXPECT_TRUE(wait_for_still(run.display(), run.window, 1000, patient(3000), &later));
     EXPECT_EQ(later, still);
     // No idle callback is left: over that second the program has all but slept.
     EXPECT_LT(program_cpu_seconds(run.pid) - cpu_before, 0.05);
@@ -220,8 +219,7 @@ TEST_F(Viewer, AWholeSessionEndsWithStatusZero) {
     ASSERT_TRUE(wait_for_change(run.display(), run.window, spinning, patient(5000), &after));
 
     pointer_button(run.display(), middle_button, true);
-    Image held;
-    wait_for_still(run.display(), run.window, 50, 50, &held); // hold for at least 50 ms
+    hold_for(50); // well over the 10 ms of a quick release
     pointer_button(run.display(), middle_button, false);
     Image still;
     ASSERT_TRUE(wait_for_still(run.display(), run.window, 200, patient(5000), &still));

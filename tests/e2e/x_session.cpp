@@ -294,6 +294,10 @@ bool wait_for_still(Display *display, Window window, int still_ms, int timeout_m
     return false;
 }
 
+void hold_for(int ms) {
+    pause_ms(ms);
+}
+
 void pointer_move(Display *display, Window window, int x, int y) {
     int root_x, root_y;
     Window child;

@@ -98,6 +98,10 @@ bool wait_for_change(Display *display, Window window, const Image &before, int t
 // Waits until the picture holds still for `still_ms`; true if it did within timeout_ms.
 bool wait_for_still(Display *display, Window window, int still_ms, int timeout_ms, Image *still);
 
+// Lets `ms` milliseconds pass: for input that must last, such as a button held down, never to
+// wait for the program.
+void hold_for(int ms);
+
 // Puts the pointer over pixel (x, y) of the window.
 void pointer_move(Display *display, Window window, int x, int y);
 
