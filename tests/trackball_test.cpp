@@ -309,6 +309,10 @@ INSTANTIATE_TEST_SUITE_P(
         // increment is still 0.
         Script{
             "QuickClickWithoutMovement", {press(middle, 0), release(middle, 9)}, spinning, false},
+        Script{"QuickClickCountsFromThePress",
+               {press(middle, 500), release(middle, 509)},
+               spinning,
+               false},
         Script{"MotionAtThePressPixelThenQuickRelease",
                {press(middle, 0), move(20, 150, 150), release(middle, 25)},
                spinning,
