@@ -6,14 +6,12 @@ build_packages=(g++ make cmake freeglut3-dev libglu1-mesa-dev libgl1-mesa-dev li
 # To run it on a private X server and capture its window.
 headless_packages=(xvfb libx11-dev libxtst-dev imagemagick)
 
-# To test it: GoogleTest, an offscreen Mesa context, and a private X server driven by XTest.
+# To test and benchmark it: GoogleTest, an offscreen Mesa context, a private X server driven by
+# XTest, and Google Benchmark (the benchmarks are built with the tests).
 test_packages=(libgtest-dev libosmesa6-dev xvfb libx11-dev libxtst-dev libbenchmark-dev)
 
 # To harden it: clang with its sanitizer and libFuzzer runtimes, valgrind, and clang-format.
 hardening_packages=(clang libclang-rt-14-dev valgrind clang-format)
-
-# To benchmark it: Google Benchmark.
-bench_packages=(libbenchmark-dev)
 
 # Installs whichever of the named packages are missing. Without root it prints the apt-get line
 # to run and stops before anything else is done.

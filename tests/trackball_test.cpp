@@ -22,6 +22,11 @@ class TrackballInput : public GlTest {
   protected:
     void SetUp() override {
         GlTest::SetUp();
+        start_afresh();
+    }
+
+    // A trackball at rest in a 300 x 300 window with the identity rotation, at time 0.
+    static void start_afresh() {
         glLoadIdentity();
         gltb_setup(middle);
         gltb_set_spin(true);
@@ -155,7 +160,7 @@ TEST_F(TrackballInput, OnlyTheLastOfSeveralMotionsBeforeAFrameIsFolded) {
     gltb_on_motion(170, 150);
     const Turn several = turn_of(trackball_frame());
 
-    SetUp();
+    start_afresh();
     drag(160, 150, 170, 150);
     expect_turn(several, turn_of(trackball_frame()));
 }
