@@ -240,7 +240,9 @@ bool spin(const XServer &server) {
     if (window == 0) {
         return false;
     }
-    window_move(server.display, window, 100, 100);
+    if (!window_move(server.display, window, 100, 100)) {
+        return false;
+    }
     pointer_move(server.display, window, 150, 150);
     pointer_button(server.display, 2, true);
     pointer_move(server.display, window, 156, 150);

@@ -1,26 +1,57 @@
 # Sourced by the scripts: the Debian packages each task needs, and their installation.
+# ZELM3D_NO_INSTALL=1 skips the installation everywhere; CMake then reports what is missing.
 
 # To build the viewer: compiler, CMake, GLUT, GLU and Mesa's GL with its software renderer.
 build_packages=(g++ make cmake freeglut3-dev libglu1-mesa-dev libgl1-mesa-dev libgl1-mesa-dri)
+build_needs="a C++17 compiler, make, CMake 3.20 or later, freeglut, GLU and OpenGL (Mesa)"
 
 # To run it on a private X server and capture its window.
 headless_packages=(xvfb libx11-dev libxtst-dev imagemagick)
+headless_needs="Xvfb, Xlib, XTest (libXtst) and ImageMagick"
 
 # To test and benchmark it: GoogleTest, an offscreen Mesa context, a private X server driven by
-# XTest, and Google Benchmark (the benchmarks are built with the tests).
-test_packages=(libgtest-dev libosmesa6-dev xvfb libx11-dev libxtst-dev libbenchmark-dev)
+# XTest with a window manager in it, and Google Benchmark (built with the tests).
+test_packages=(libgtest-dev libosmesa6-dev xvfb libx11-dev libxtst-dev openbox libbenchmark-dev)
+test_needs="GoogleTest, OSMesa, Xvfb, Xlib, XTest (libXtst), Openbox and Google Benchmark"
 
-# To harden it: clang with its sanitizer and libFuzzer runtimes, valgrind, and clang-format.
-hardening_packages=(clang libclang-rt-14-dev valgrind clang-format)
+# To harden it: clang 14 with its sanitizer and libFuzzer runtimes, valgrind, and the
+# clang-format that the sources are formatted with.
+hardening_packages=(clang-14 libclang-rt-14-dev valgrind clang-format-14)
+hardening_needs="clang 14 with its sanitizer runtimes, valgrind and clang-format 14"
 
-# Installs whichever of the named packages are missing. Without root it prints the apt-get line
-# to run and stops before anything else is done.
+# To check the Debian package and the desktop files the way the distributions do.
+package_packages=(dpkg-dev lintian desktop-file-utils appstream mandoc librsvg2-bin)
+package_needs="desktop-file-utils, AppStream (appstreamcli), mandoc and librsvg (rsvg-convert)"
+
+# The processors to build with, also where nproc is missing.
+build_jobs=$(getconf _NPROCESSORS_ONLN 2>/dev/null || echo 2)
+
+# Installs the Debian packages of the named groups (build, headless, test, hardening, package)
+# that are missing. Without root it prints the apt-get line to run and stops before anything else
+# is done. On a system without dpkg and apt it says what is needed in plain library names and
+# goes on.
 require_packages() {
-    local missing=() package
-    for package in "$@"; do
-        if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q '^install ok installed$'; then
-            missing+=("$package")
-        fi
+    local group name needs=() missing=() package
+    if [ "${ZELM3D_NO_INSTALL:-}" = 1 ]; then
+        return 0
+    fi
+    if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then
+        for group in "$@"; do
+            name="${group}_needs"
+            needs+=("${!name}")
+        done
+        echo "zelm3d: no dpkg and apt here, so nothing is installed. Have these ready:" >&2
+        printf '  %s\n' "${needs[@]}" >&2
+        return 0
+    fi
+    for group in "$@"; do
+        name="${group}_packages[@]"
+        for package in "${!name}"; do
+            if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null |
+                grep -q '^install ok installed$'; then
+                missing+=("$package")
+            fi
+        done
     done
     [ ${#missing[@]} -eq 0 ] && return 0
 
@@ -28,6 +59,7 @@ require_packages() {
         echo "zelm3d: these Debian packages are missing: ${missing[*]}" >&2
         echo "Install them, then run this again:" >&2
         echo "  sudo apt-get update && sudo apt-get install -y ${missing[*]}" >&2
+        echo "or set ZELM3D_NO_INSTALL=1 to go on without them." >&2
         exit 1
     fi
     echo "zelm3d: installing ${missing[*]}" >&2

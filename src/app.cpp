@@ -48,7 +48,8 @@ void reshape(int width, int height) {
     glLoadIdentity();
     gluPerspective(45.0, static_cast<double>(width) / static_cast<double>(height), 1.0, 100.0);
 
-    // The eye sits 30 units from the cube's centre, well inside the near and far planes.
+    // The cube's centre sits 30 units in front of the eye, so the cube, whose corners lie at most
+    // 8.66 from its centre, stays well inside the near and far planes whatever its rotation.
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glTranslatef(0, 0, -30);

@@ -1,4 +1,5 @@
 #include "app.h"
+#include "trackball.h"
 
 #include <GL/glut.h>
 
@@ -16,6 +17,8 @@ int main(int argc, char **argv) {
     glutKeyboardFunc(keyboard);
     glutMouseFunc(mouse);
     glutMotionFunc(motion);
+    // A spinning viewer would otherwise ask for frames while minimised or covered.
+    glutWindowStatusFunc(gltb_on_window_status);
     glutMainLoop();
     return 0;
 }

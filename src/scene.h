@@ -11,7 +11,8 @@ extern const Float3 cube_vertices[8];
 // Twelve triangles as corner indices, two per face, counter-clockwise seen from outside.
 extern const int cube_triangles[12][3];
 
-// One unit normal per triangle; zero until compute_normals has run.
+// One normal per triangle, of unit length unless the triangle is degenerate; zero until
+// compute_normals has run.
 extern Float3 face_normals[12];
 
 // Light 0, a white directional light from +z fixed in eye space: four floats each.

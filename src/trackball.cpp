@@ -8,6 +8,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 static int gltb_button = -1; // -1 until gltb_setup
 static bool gltb_spin = true;
@@ -19,6 +20,9 @@ static Float3 gltb_axis = {0, 0, 0};       // not normalised; z is always 0
 static float gltb_matrix[16];              // accumulated rotation, column-major
 static int gltb_width = 0;
 static int gltb_height = 0;
+static bool gltb_spinning = false;  // a quick release left the model turning
+static bool gltb_visible = true;    // some of the window can be seen
+static bool gltb_point_set = false; // gltb_last_point belongs to the drag in progress
 
 void gltb_setup(int button) {
     gltb_button = button;
@@ -43,7 +47,8 @@ void gltb_set_spin(bool enabled) {
 
 // GL multiplies in single precision, so every fold leaves the rotation a little off orthonormal,
 // and over a long spin the cube would grow or shrink and its lighting with it. Gram-Schmidt on
-// the columns of the 3 x 3 part, in double, puts it back onto a rotation.
+// the columns of the 3 x 3 part, in double, puts it back onto a rotation. It is not exactly
+// idempotent, so it runs only when a fold moved the matrix: at rest the matrix stays bit-stable.
 static void gltb_orthonormalise(float m[16]) {
     double x[3] = {m[0], m[1], m[2]};
     double y[3] = {m[4], m[5], m[6]};
@@ -90,13 +95,17 @@ void gltb_apply(void) {
 
     // The increment goes on the left, so its axis is in eye orientation whatever the rotation
     // so far.
+    float before[16];
+    std::memcpy(before, gltb_matrix, sizeof before);
     glPushMatrix();
     glLoadIdentity();
     glRotatef(angle, axis.x, axis.y, axis.z);
     glMultMatrixf(gltb_matrix);
     glGetFloatv(GL_MODELVIEW_MATRIX, gltb_matrix);
     glPopMatrix();
-    gltb_orthonormalise(gltb_matrix);
+    if (std::memcmp(before, gltb_matrix, sizeof before) != 0) {
+        gltb_orthonormalise(gltb_matrix);
+    }
     glMultMatrixf(gltb_matrix);
 }
 
@@ -130,11 +139,18 @@ static void gltb_spin_idle(void) {
     glutPostRedisplay();
 }
 
+// Frames are asked for only while the spin is on and the window can be seen: GLUT draws nothing
+// for a hidden or covered window, and would call the idle callback in a tight loop.
+static void gltb_request_spin_frames(void) {
+    glutIdleFunc(gltb_spinning && gltb_visible ? gltb_spin_idle : NULL);
+}
+
 static void gltb_begin_drag(int x, int y, int time) {
     assert(gltb_button != -1);
     gltb_dragging = true;
     gltb_last_time = time;
-    if (gltb_has_area()) {
+    gltb_point_set = gltb_has_area();
+    if (gltb_point_set) {
         gltb_map_to_sphere(x, y, gltb_width, gltb_height, &gltb_last_point);
     }
 }
@@ -146,10 +162,12 @@ static void gltb_end_drag(int time) {
     // Unsigned, so that a release just after the 32-bit millisecond clock wraps is still quick.
     const uint32_t since_last = static_cast<uint32_t>(time) - static_cast<uint32_t>(gltb_last_time);
     if (since_last < 10 && gltb_spin) {
-        glutIdleFunc(gltb_spin_idle); // the last increment goes on being folded in every frame
+        gltb_spinning = true; // the last increment goes on being folded in every frame
+        gltb_request_spin_frames();
     } else {
         gltb_angle = 0;
         if (gltb_spin) {
+            gltb_spinning = false;
             glutIdleFunc(NULL);
         }
     }
@@ -175,12 +193,19 @@ void gltb_on_motion(int x, int y) {
 
     Float3 q;
     gltb_map_to_sphere(x, y, gltb_width, gltb_height, &q);
+    if (!gltb_point_set) {
+        // The press came while the window had no area: this drag has no point to step from yet.
+        gltb_last_point = q;
+        gltb_point_set = true;
+        return;
+    }
     const Float3 p = gltb_last_point;
 
     const float dx = q.x - p.x;
     const float dy = q.y - p.y;
     const float dz = q.z - p.z;
-    // 90 degrees per unit of chord between the two sphere points.
+    // The chord, not the arc: a drag folded in many small steps turns the model further than the
+    // same drag in one step, about 141 against 127 degrees from the centre to the rim.
     gltb_angle = static_cast<float>(90.0 * std::sqrt(static_cast<double>(dx) * dx +
                                                      static_cast<double>(dy) * dy +
                                                      static_cast<double>(dz) * dz));
@@ -196,4 +221,12 @@ void gltb_on_motion(int x, int y) {
     gltb_last_time = glutGet(GLUT_ELAPSED_TIME);
     gltb_last_point = q;
     glutPostRedisplay();
+}
+
+void gltb_on_window_status(int status) {
+    assert(gltb_button != -1);
+    gltb_visible = status == GLUT_FULLY_RETAINED || status == GLUT_PARTIALLY_RETAINED;
+    if (gltb_spinning) {
+        gltb_request_spin_frames();
+    }
 }

@@ -5,6 +5,7 @@
 #include "trackball.h"
 
 #include "glut_stand_in.h"
+#include "modules_reset.h"
 #include "offscreen_gl.h"
 #include "rotation.h"
 
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -19,9 +21,23 @@ class App : public GlTest {
   protected:
     void SetUp() override {
         GlTest::SetUp();
+        modules_reset();
         init_scene();
     }
 };
+
+// Gives the trackball a rotation of 6.02 degrees about y, by a drag and a frame, and leaves it at
+// rest.
+Matrix turn_the_trackball() {
+    reshape(300, 300);
+    glut_stand_in.elapsed_ms = 0;
+    mouse(GLUT_MIDDLE_BUTTON, GLUT_DOWN, 150, 150);
+    motion(160, 150);
+    const Matrix rotation = trackball_frame();
+    glut_stand_in.elapsed_ms = 1000;
+    mouse(GLUT_MIDDLE_BUTTON, GLUT_UP, 160, 150);
+    return rotation;
+}
 
 TEST_F(App, InitSceneSetsTheRenderStateAndLightZero) {
     float clear[4];
@@ -44,21 +60,14 @@ TEST_F(App, InitSceneSetsTheRenderStateAndLightZero) {
     EXPECT_FALSE(glIsEnabled(GL_NORMALIZE));
     EXPECT_FALSE(glIsEnabled(GL_COLOR_MATERIAL));
 
-    const struct {
-        GLenum parameter;
-        const float *value;
-    } light[] = {{GL_POSITION, light_position},
-                 {GL_AMBIENT, light_ambient},
-                 {GL_DIFFUSE, light_diffuse},
-                 {GL_SPECULAR, light_specular}};
+    const GLenum light[] = {GL_POSITION, GL_AMBIENT, GL_DIFFUSE, GL_SPECULAR};
     const float expected[][4] = {
         {0, 0, 1, 0}, {0.2f, 0.2f, 0.2f, 1}, {1, 1, 1, 1}, {0.5f, 0.5f, 0.5f, 1}};
     for (int i = 0; i < 4; i++) {
         float value4[4];
-        glGetLightfv(GL_LIGHT0, light[i].parameter, value4);
+        glGetLightfv(GL_LIGHT0, light[i], value4);
         for (int k = 0; k < 4; k++) {
-            EXPECT_FLOAT_EQ(value4[k], expected[i][k]) << "parameter " << light[i].parameter;
-            EXPECT_FLOAT_EQ(light[i].value[k], expected[i][k]);
+            EXPECT_FLOAT_EQ(value4[k], expected[i][k]) << "parameter " << light[i];
         }
     }
     EXPECT_EQ(face_normals[2].z, 1); // the normals are computed
@@ -80,6 +89,7 @@ class Reshape : public App, public ::testing::WithParamInterface<WindowSize> {};
 
 TEST_P(Reshape, FitsViewportAndProjectionAndLeavesTheViewCurrent) {
     const WindowSize c = GetParam();
+    const Matrix rotation = turn_the_trackball();
     glMatrixMode(GL_PROJECTION); // reshape must select the model-view stack again itself
     reshape(c.width, c.height);
 
@@ -107,13 +117,30 @@ TEST_P(Reshape, FitsViewportAndProjectionAndLeavesTheViewCurrent) {
     Matrix view = identity_matrix();
     view[14] = -30;
     expect_matrix_near(gl_matrix(GL_MODELVIEW_MATRIX), view, 0);
+
+    // The rotation lives in the trackball, so the next frame multiplies it on again.
+    gltb_apply();
+    expect_matrix_near(gl_matrix(GL_MODELVIEW_MATRIX), product(view, rotation), 1e-6);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, Reshape,
                          ::testing::Values(WindowSize{300, 300}, WindowSize{600, 300},
                                            WindowSize{300, 600}, WindowSize{1, 7}));
 
-TEST_F(App, AReshapeToNoHeightChangesNothing) {
+// The turn of one drag step from the window's centre ten pixels to the right, in degrees: 6.02 in
+// a window 300 pixels wide, about half that in one 600 wide.
+double ten_pixels_right_of_the_centre(int width, int height) {
+    const Matrix before = trackball_frame();
+    glut_stand_in.elapsed_ms = 0;
+    mouse(GLUT_MIDDLE_BUTTON, GLUT_DOWN, width / 2, height / 2);
+    motion(width / 2 + 10, height / 2);
+    const double degrees = turn_between(before, trackball_frame()).degrees;
+    glut_stand_in.elapsed_ms = 1000;
+    mouse(GLUT_MIDDLE_BUTTON, GLUT_UP, width / 2 + 10, height / 2);
+    return degrees;
+}
+
+TEST_F(App, AReshapeToNoHeightChangesNothingAndTheNextOneRestoresAll) {
     reshape(300, 300);
     glTranslatef(1, 2, 3);
     const Matrix view = gl_matrix(GL_MODELVIEW_MATRIX);
@@ -127,19 +154,26 @@ TEST_F(App, AReshapeToNoHeightChangesNothing) {
     EXPECT_EQ(viewport[3], 300);
     expect_matrix_near(gl_matrix(GL_PROJECTION_MATRIX), projection, 0);
     expect_matrix_near(gl_matrix(GL_MODELVIEW_MATRIX), view, 0);
+    // The trackball still maps with 300 x 300.
+    EXPECT_NEAR(ten_pixels_right_of_the_centre(300, 300), 6.0229130, 2e-4);
 
-    // The trackball still maps with 300 x 300: ten pixels right of the centre turn by 6.02.
-    glut_stand_in.elapsed_ms = 0;
-    mouse(GLUT_MIDDLE_BUTTON, GLUT_DOWN, 150, 150);
-    motion(160, 150);
-    glLoadIdentity();
-    gltb_apply();
-    EXPECT_NEAR(turn_of(gl_matrix(GL_MODELVIEW_MATRIX)).degrees, 6.0229130, 2e-4);
-    glut_stand_in.elapsed_ms = 1000;
-    mouse(GLUT_MIDDLE_BUTTON, GLUT_UP, 160, 150);
+    reshape(600, 300);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[2], 600);
+    EXPECT_EQ(viewport[3], 300);
+    const double f = 1 / std::tan(22.5 * pi / 180);
+    EXPECT_NEAR(gl_matrix(GL_PROJECTION_MATRIX)[0], f / 2, 1e-6);
+    EXPECT_NEAR(gl_matrix(GL_PROJECTION_MATRIX)[5], f, 1e-6);
+    EXPECT_EQ(gl_matrix(GL_MODELVIEW_MATRIX)[12], 0);
+    EXPECT_EQ(gl_matrix(GL_MODELVIEW_MATRIX)[14], -30);
+    const double degrees = ten_pixels_right_of_the_centre(600, 300);
+    EXPECT_GT(degrees, 2.9);
+    EXPECT_LT(degrees, 3.1);
 }
 
 TEST_F(App, AReshapeToNoWidthStillSetsTheViewport) {
+    reshape(300, 300);
+    glTranslatef(1, 2, 3);
     reshape(0, 300);
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
@@ -148,6 +182,15 @@ TEST_F(App, AReshapeToNoWidthStillSetsTheViewport) {
     for (float v : gl_matrix(GL_PROJECTION_MATRIX)) {
         EXPECT_TRUE(std::isfinite(v));
     }
+    Matrix view = identity_matrix();
+    view[14] = -30;
+    expect_matrix_near(gl_matrix(GL_MODELVIEW_MATRIX), view, 0);
+
+    // Width 0 is stored: the trackball has no area to map onto, so a drag takes no step.
+    glut_stand_in.elapsed_ms = 0;
+    gltb_on_mouse(GLUT_MIDDLE_BUTTON, GLUT_DOWN, 0, 150);
+    gltb_on_motion(0, 160);
+    EXPECT_EQ(glut_stand_in.redisplays, 0);
 }
 
 // Head-on, the face z = +5 has normal (0, 0, 1) and faces the light from +z and the viewer:
@@ -218,6 +261,10 @@ INSTANTIATE_TEST_SUITE_P(Windows, Display,
                          ::testing::Values(FirstFrame{300, 300, 78, 221, 78, 221},
                                            FirstFrame{600, 300, 228, 371, 78, 221}));
 
+// Turned by n folds of 6.02 degrees about y, the cube's right edge nearest the eye, at
+// (5 cos a + 5 sin a, 0, 5 cos a - 5 sin a), lies 25.55, 26.15 and 26.80 units from the eye for
+// n = 1, 2, 3, and projects 77.9, 82.2 and 85.2 pixels right of the centre: the lit area ends
+// at column 227.9, 232.2 or 235.2. Column 230 is lit and column 233 black after two folds only.
 TEST_F(App, EachFrameTurnsTheModelByTheIncrement) {
     reshape(300, 300);
     glut_stand_in.elapsed_ms = 0;
@@ -225,10 +272,8 @@ TEST_F(App, EachFrameTurnsTheModelByTheIncrement) {
     motion(160, 150);
     display();
     display();
-    // Two folds of 6.02 degrees about y: the front face's left edge has moved right.
-    expect_colour(gl_pixel(78, 150), {0, 0, 0}, 78, 150);
-    glut_stand_in.elapsed_ms = 1000;
-    mouse(GLUT_MIDDLE_BUTTON, GLUT_UP, 160, 150);
+    EXPECT_GT(gl_pixel(230, 150).g, 100) << "less than two folds";
+    expect_colour(gl_pixel(233, 150), {0, 0, 0}, 233, 150);
 }
 
 // Without a GL context, and in a fresh process: GL's threads do not survive a fork, and exit runs
@@ -238,14 +283,21 @@ TEST(Keyboard, EscapeEndsTheProgramWithStatusZero) {
     EXPECT_EXIT(keyboard(27, 0, 0), ::testing::ExitedWithCode(0), "");
 }
 
-TEST_F(App, EveryOtherKeyDoesNothing) {
-    reshape(300, 300);
-    for (int key = 0; key < 256; key++) {
-        if (key != 27) {
-            keyboard(static_cast<unsigned char>(key), 10, 10);
-        }
-    }
-    EXPECT_EQ(glut_stand_in.redisplays, 0);
+// In a child process that must reach its own exit code: a key that ended the program would end
+// the child with another status.
+TEST(Keyboard, EveryOtherKeyDoesNothing) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    constexpr int every_key_passed = 3;
+    EXPECT_EXIT(
+        {
+            for (int key = 0; key < 256; key++) {
+                if (key != 27) {
+                    keyboard(static_cast<unsigned char>(key), 10, 10);
+                }
+            }
+            std::_Exit(glut_stand_in.redisplays == 0 ? every_key_passed : 1);
+        },
+        ::testing::ExitedWithCode(every_key_passed), "");
 }
 
 struct ButtonEvent {

@@ -16,7 +16,8 @@ struct Rgb {
 };
 
 // Creates an offscreen context of width x height pixels (at most 600 x 600) with no depth
-// buffer, like the viewer's window, and makes it current; false if Mesa cannot.
+// buffer, like the viewer's window, and makes it current; false, with the reason on stderr, if
+// Mesa cannot or if GL calls do not reach it.
 bool offscreen_gl_begin(int width, int height);
 
 // Gives the current context a buffer of width x height pixels, as a resized window.

@@ -2,6 +2,7 @@
 #include "app.h"
 #include "scene.h"
 
+#include "modules_reset.h"
 #include "offscreen_gl.h"
 
 #include <gtest/gtest.h>
@@ -97,6 +98,7 @@ void PrintTo(const Facing &c, std::ostream *os) {
 class FaceTowardsTheViewer : public GlTest, public ::testing::WithParamInterface<Facing> {};
 
 TEST_P(FaceTowardsTheViewer, ShowsBothTrianglesLitHeadOn) {
+    modules_reset();
     init_scene();
     reshape(300, 300);
     const Facing &c = GetParam();

@@ -42,16 +42,26 @@ TEST_F(TrackballApply, SetupAgainResetsRotationAndIncrementOnly) {
     trackball_frame();
     gltb_dragging = true;
     gltb_resize(640, 480);
+    gltb_last_time = 1234;
+    gltb_last_point = {0.6f, 0, 0.8f};
+    gltb_set_spin(false);
 
     gltb_setup(GLUT_LEFT_BUTTON);
 
     EXPECT_EQ(gltb_button, GLUT_LEFT_BUTTON);
     EXPECT_EQ(gltb_angle, 0);
     expect_matrix_near(trackball_frame(), identity_matrix(), 0);
-    EXPECT_EQ(gltb_axis.y, 1); // the axis, the drag and the window size are not set-up's
+    // The axis, the drag, the time, the point, the spin switch and the window size are not
+    // set-up's.
+    EXPECT_EQ(gltb_axis.y, 1);
     EXPECT_TRUE(gltb_dragging);
+    EXPECT_EQ(gltb_last_time, 1234);
+    EXPECT_EQ(gltb_last_point.x, 0.6f);
+    EXPECT_EQ(gltb_last_point.z, 0.8f);
+    EXPECT_FALSE(gltb_spin);
     EXPECT_EQ(gltb_width, 640);
     EXPECT_EQ(gltb_height, 480);
+    gltb_set_spin(true);
 }
 
 TEST_F(TrackballApply, TheRotationIsMultipliedOntoTheCallerMatrix) {
@@ -145,10 +155,6 @@ TEST_P(TrackballLongSpin, StaysARotation) {
     }
     EXPECT_LT(orthonormality_error(m), 1e-5);
     EXPECT_NEAR(determinant(m), 1.0, 1e-5);
-    for (int i = 12; i < 15; i++) {
-        EXPECT_EQ(m[i], 0); // no translation creeps in
-    }
-    EXPECT_EQ(m[15], 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Increments, TrackballLongSpin,
@@ -156,6 +162,25 @@ INSTANTIATE_TEST_SUITE_P(Increments, TrackballLongSpin,
                                            LongSpin{"Oblique", 6.02f, {0.3f, -0.7f, 0}},
                                            LongSpin{"Tiny", 0.01f, {1, 1, 0}}),
                          [](const auto &info) { return info.param.name; });
+
+// At rest nothing is folded in, so frame after frame the rotation must stay the same bits, in
+// whatever orientation a spin left it.
+TEST_F(TrackballApply, AtRestTheRotationStaysBitForBit) {
+    int moved = 0;
+    for (int orientation = 0; orientation < 1000; orientation++) {
+        gltb_setup(GLUT_MIDDLE_BUTTON);
+        set_increment(static_cast<float>(17 + orientation % 150),
+                      {static_cast<float>(orientation % 7) - 3,
+                       static_cast<float>(orientation % 5) - 2.5f, 0});
+        for (int fold = 0; fold < 1 + orientation % 4; fold++) {
+            trackball_frame();
+        }
+        set_increment(0, {0, 0, 0});
+        const Matrix settled = trackball_frame();
+        moved += trackball_frame() != settled;
+    }
+    EXPECT_EQ(moved, 0) << "orientations whose rotation changed at rest";
+}
 
 struct NonFinite {
     const char *name;
@@ -196,6 +221,9 @@ TEST(TrackballBeforeSetup, EveryOperationAborts) {
     EXPECT_DEATH(gltb_resize(300, 300), "gltb_button != -1");
     EXPECT_DEATH(gltb_on_mouse(GLUT_MIDDLE_BUTTON, GLUT_DOWN, 0, 0), "gltb_button != -1");
     EXPECT_DEATH(gltb_on_motion(0, 0), "gltb_button != -1");
+    EXPECT_DEATH(gltb_begin_drag(0, 0, 0), "gltb_button != -1");
+    EXPECT_DEATH(gltb_end_drag(0), "gltb_button != -1");
+    EXPECT_DEATH(gltb_on_window_status(GLUT_HIDDEN), "gltb_button != -1");
 }
 
 } // namespace

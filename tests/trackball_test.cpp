@@ -5,6 +5,7 @@
 #include "trackball.h"
 
 #include "glut_stand_in.h"
+#include "modules_reset.h"
 #include "offscreen_gl.h"
 #include "rotation.h"
 
@@ -28,15 +29,8 @@ class TrackballInput : public GlTest {
     // A trackball at rest in a 300 x 300 window with the identity rotation, at time 0.
     static void start_afresh() {
         glLoadIdentity();
-        gltb_setup(middle);
-        gltb_set_spin(true);
+        modules_reset();
         gltb_resize(300, 300);
-        // End whatever drag an earlier test left open with a slow release, then start afresh.
-        gltb_on_mouse(middle, GLUT_DOWN, 150, 150);
-        glut_stand_in.elapsed_ms = 1000;
-        gltb_on_mouse(middle, GLUT_UP, 150, 150);
-        gltb_setup(middle);
-        glut_stand_in_reset();
     }
 
     static void at(int ms) {
@@ -89,8 +83,8 @@ TEST_P(SphereMapping, OneStepFromTheCentreTurnsTowardsThePoint) {
 INSTANTIATE_TEST_SUITE_P(
     Pixels, SphereMapping,
     ::testing::Values(
-        SpherePoint{"Centre", 150, 150, {0, 0, 1}},
-        SpherePoint{"RightEdge", 300, 150, {1, 0, 1.79e-9f}},
+        // The centre itself, (0, 0, 1), is where every row starts; the right edge is a drag step
+        // below, with the angle that the centre-to-rim chord gives.
         SpherePoint{"TopEdge", 150, 0, {0, 1, 1.79e-9f}},
         SpherePoint{"TopLeftCorner", 0, 0, {-0.7071068f, 0.7071068f, 1.27e-9f}},
         SpherePoint{"LastColumn", 299, 150, {0.9999444f, 0, 0.0105415f}},
@@ -136,6 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A short drag in a corner, beyond the rim at both ends, still turns the model.
         DragStep{
             "InTheBottomRightCorner", 290, 295, 299, 299, {1.5787632, 0.4061388, 0.9138114, 0}},
+        // q = (1, 0, 1.79e-9): the chord is sqrt(2), so 127.28 degrees.
         DragStep{"CentreToRightEdge", 150, 150, 300, 150, {127.2792206, 0, 1, 0}},
         DragStep{"SamePixel", 200, 120, 200, 120, {0, 0, 0, 0}}),
     [](const auto &info) { return info.param.name; });
@@ -175,6 +170,27 @@ TEST_F(TrackballInput, EachStepRequestsOneRedisplayAndRefreshesTheTime) {
     at(509);
     gltb_on_mouse(middle, GLUT_UP, 160, 150);
     EXPECT_NE(glut_stand_in.idle, nullptr); // quick: 9 ms after the step, not after the press
+}
+
+TEST_F(TrackballInput, PressWhileDraggingRestartsFromTheNewPoint) {
+    drag(150, 150, 160, 150);
+    at(50);
+    gltb_on_mouse(middle, GLUT_DOWN, 200, 120);
+    gltb_on_motion(210, 120);
+    const Turn restarted = turn_of(trackball_frame());
+
+    start_afresh();
+    drag(200, 120, 210, 120);
+    expect_turn(restarted, turn_of(trackball_frame()));
+
+    // The restart's time counts too: a release 9 ms after it is quick.
+    start_afresh();
+    drag(150, 150, 160, 150);
+    at(50);
+    gltb_on_mouse(middle, GLUT_DOWN, 200, 120);
+    at(59);
+    gltb_on_mouse(middle, GLUT_UP, 200, 120);
+    EXPECT_NE(glut_stand_in.idle, nullptr);
 }
 
 TEST_F(TrackballInput, AReshapeDuringADragMapsTheNextStepWithTheNewSize) {
@@ -218,14 +234,35 @@ TEST_P(NoWindowArea, KeepsOnlyTheDragFlagAndTime) {
     EXPECT_NE(glut_stand_in.idle, nullptr) << "the press at 100 ms recorded its time";
 }
 
+// The press found no point on the sphere, so the first step once the window has an area again
+// only finds its own point: the drag then turns from there, with no jump from an older point.
+TEST_P(NoWindowArea, TheFirstStepOnceTheAreaIsBackOnlyFindsItsPoint) {
+    drag(150, 150, 160, 150);
+    at(100);
+    gltb_on_mouse(middle, GLUT_UP, 160, 150); // slow: at rest, still at (160, 150)
+    const Matrix before = trackball_frame();
+
+    gltb_resize(GetParam().first, GetParam().second);
+    gltb_on_mouse(middle, GLUT_DOWN, 10, 10);
+    gltb_resize(300, 300);
+    gltb_on_motion(200, 150);
+    expect_matrix_near(trackball_frame(), before, 0);
+
+    gltb_on_motion(210, 150);
+    const Turn step = turn_between(before, trackball_frame());
+    start_afresh();
+    drag(200, 150, 210, 150);
+    expect_turn(step, turn_of(trackball_frame()));
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, NoWindowArea,
                          ::testing::Values(std::pair{0, 300}, std::pair{300, 0}, std::pair{0, 0}));
 
 // The state after a script of events: a table of the trackball's transitions, the application's
 // Shift rule included.
 struct Event {
-    enum Kind { press, release, move } kind;
-    int button;
+    enum Kind { press, release, move, status, setup } kind;
+    int button; // or the window status
     int modifiers;
     int ms;
     int x, y;
@@ -240,6 +277,12 @@ Event release(int button, int ms, int modifiers = 0) {
 Event move(int ms, int x, int y) {
     return {Event::move, 0, 0, ms, x, y};
 }
+Event status(int window_status) {
+    return {Event::status, window_status, 0, 0, 0, 0};
+}
+Event setup() {
+    return {Event::setup, 0, 0, 0, 0, 0};
+}
 Event shift_press(int ms, int x = 150, int y = 150) {
     return press(GLUT_LEFT_BUTTON, ms, x, y, GLUT_ACTIVE_SHIFT);
 }
@@ -251,38 +294,68 @@ Event shift_release(int ms) {
 // is installed.
 enum State { resting, dragging, spinning, dragging_while_spinning };
 
+// The next frame's turn about the eye's y axis: +1 or -1 for its direction, 0 for no turn. Every
+// drag in the scripts is horizontal, so every turn is about y.
+enum Turning { still = 0, towards_right = 1, towards_left = -1 };
+
 struct Script {
     const char *name;
     std::vector<Event> events;
     State state;
-    bool turning; // the next frame turns the model: the increment is not 0
+    Turning turning;
 };
 
 void PrintTo(const Script &c, std::ostream *os) {
     *os << c.name;
 }
 
-class Transitions : public TrackballInput, public ::testing::WithParamInterface<Script> {};
-
-TEST_P(Transitions, EndInTheStatedState) {
-    for (const Event &e : GetParam().events) {
-        at(e.ms);
+void run_events(const std::vector<Event> &events) {
+    for (const Event &e : events) {
+        glut_stand_in.elapsed_ms = e.ms;
         glut_stand_in.modifiers = e.modifiers;
-        if (e.kind == Event::move) {
+        switch (e.kind) {
+        case Event::move:
             motion(e.x, e.y);
-        } else {
+            break;
+        case Event::press:
+        case Event::release:
             mouse(e.button, e.kind == Event::press ? GLUT_DOWN : GLUT_UP, e.x, e.y);
+            break;
+        case Event::status:
+            gltb_on_window_status(e.button);
+            break;
+        case Event::setup:
+            gltb_setup(middle);
+            break;
         }
     }
+}
 
-    const State state = GetParam().state;
-    EXPECT_EQ(glut_stand_in.idle != nullptr, state == spinning || state == dragging_while_spinning);
+// The idle callback, if one is installed, asks for exactly one frame each time GLUT is idle.
+void expect_idle_requests_a_frame() {
     if (glut_stand_in.idle != nullptr) {
         const int before = glut_stand_in.redisplays;
         glut_stand_in.idle();
         EXPECT_EQ(glut_stand_in.redisplays, before + 1) << "the idle callback requests a frame";
     }
-    EXPECT_EQ(turn_of(trackball_frame()).degrees != 0, GetParam().turning);
+}
+
+void expect_turning(const Turn &turn, Turning turning) {
+    EXPECT_EQ(turn.degrees != 0, turning != still) << turn.degrees << " degrees";
+    if (turning != still) {
+        EXPECT_NEAR(turn.y, turning, 1e-5) << "the axis";
+    }
+}
+
+class Transitions : public TrackballInput, public ::testing::WithParamInterface<Script> {};
+
+TEST_P(Transitions, EndInTheStatedState) {
+    run_events(GetParam().events);
+
+    const State state = GetParam().state;
+    EXPECT_EQ(glut_stand_in.idle != nullptr, state == spinning || state == dragging_while_spinning);
+    expect_idle_requests_a_frame();
+    expect_turning(turn_of(trackball_frame()), GetParam().turning);
 
     const int before = glut_stand_in.redisplays;
     gltb_on_motion(20, 280); // the trackball asks for a frame only when it takes a step
@@ -300,115 +373,185 @@ constexpr int clock_end = INT_MAX; // the 32-bit millisecond clock wraps after t
 INSTANTIATE_TEST_SUITE_P(
     Scripts, Transitions,
     ::testing::Values(
-        Script{"Resting", {}, resting, false},
-        Script{"Dragging", {press(middle, 0), move(5, 160, 150)}, dragging, true},
+        Script{"Resting", {}, resting, still},
+        Script{"Dragging", {press(middle, 0), move(5, 160, 150)}, dragging, towards_right},
         Script{"ReleaseAfter9msSpins",
                {press(middle, 0), move(5, 160, 150), release(middle, 14)},
                spinning,
-               true},
+               towards_right},
         Script{"ReleaseAfter10msStops",
                {press(middle, 0), move(5, 160, 150), release(middle, 15)},
                resting,
-               false},
+               still},
         // A quick click with no movement counts from the press: frames keep coming, but the
         // increment is still 0.
-        Script{
-            "QuickClickWithoutMovement", {press(middle, 0), release(middle, 9)}, spinning, false},
         Script{"QuickClickCountsFromThePress",
                {press(middle, 500), release(middle, 509)},
                spinning,
-               false},
+               still},
         Script{"MotionAtThePressPixelThenQuickRelease",
                {press(middle, 0), move(20, 150, 150), release(middle, 25)},
                spinning,
-               false},
+               still},
         Script{"PressWhileSpinningKeepsTurning",
                {press(middle, 0), move(5, 160, 150), release(middle, 6), press(middle, 100)},
                dragging_while_spinning,
-               true},
+               towards_right},
         Script{"SlowReleaseAfterPressWhileSpinningStops",
                {press(middle, 0), move(5, 160, 150), release(middle, 6), press(middle, 100),
                 release(middle, 200)},
                resting,
-               false},
+               still},
         Script{"MotionWhileSpinningReplacesTheIncrement",
                {press(middle, 0), move(5, 160, 150), release(middle, 6), press(middle, 100),
                 move(101, 140, 150), release(middle, 102)},
                spinning,
-               true},
-        Script{"PressWhileDraggingRestarts",
-               {press(middle, 0), move(5, 160, 150), press(middle, 50, 10, 10)},
-               dragging,
-               true},
+               towards_left},
         // The first release ends the drag and spins; the second, slow, stops that spin.
         Script{"TwoPressesHeldFirstRelease",
                {press(middle, 0), shift_press(1), move(2, 160, 150), release(middle, 5)},
                spinning,
-               true},
+               towards_right},
         Script{"TwoPressesHeldSecondRelease",
                {press(middle, 0), shift_press(1), move(2, 160, 150), release(middle, 5),
                 move(6, 170, 150), shift_release(30)},
                resting,
-               false},
-        Script{"ShiftLeftDragTurns", {shift_press(0), move(5, 160, 150)}, dragging, true},
+               still},
+        Script{"ShiftLeftDragTurns", {shift_press(0), move(5, 160, 150)}, dragging, towards_right},
         Script{"ShiftLeftQuickReleaseSpins",
                {shift_press(0), move(5, 160, 150), shift_release(6)},
                spinning,
-               true},
+               towards_right},
         // With Shift let go first, the release is the left button's, which the trackball ignores.
         Script{"ShiftLetGoBeforeTheRelease",
                {shift_press(0), move(5, 160, 150), release(left, 6)},
                dragging,
-               true},
+               towards_right},
         Script{"ShiftWithCtrl",
                {press(left, 0, 150, 150, shift | ctrl), move(5, 160, 150)},
                dragging,
-               true},
+               towards_right},
         Script{"ShiftWithAlt",
                {press(left, 0, 150, 150, shift | alt), move(5, 160, 150)},
                dragging,
-               true},
+               towards_right},
         Script{"CtrlAloneIsNoDrag",
                {press(left, 0, 150, 150, ctrl), move(5, 160, 150)},
                resting,
-               false},
+               still},
         Script{
-            "AltAloneIsNoDrag", {press(left, 0, 150, 150, alt), move(5, 160, 150)}, resting, false},
-        Script{"PlainLeftIsNoDrag", {press(left, 0), move(5, 160, 150)}, resting, false},
+            "AltAloneIsNoDrag", {press(left, 0, 150, 150, alt), move(5, 160, 150)}, resting, still},
+        Script{"PlainLeftIsNoDrag", {press(left, 0), move(5, 160, 150)}, resting, still},
         Script{"RightButtonIsNoDrag",
                {press(right, 0, 150, 150, shift), move(5, 160, 150)},
                resting,
-               false},
+               still},
         // Shift counts for the left button only: a right release with Shift ends nothing.
         Script{"OtherButtonReleaseDuringDrag",
                {press(middle, 0), move(5, 160, 150), release(right, 6, shift)},
                dragging,
-               true},
+               towards_right},
         // A left press without Shift, released with Shift held, is a release of the trackball's
         // button and ends the middle drag in progress.
         Script{"LeftReleasedWithShiftEndsTheMiddleDrag",
                {press(middle, 0), move(5, 160, 150), press(left, 6), shift_release(7)},
                spinning,
-               true},
+               towards_right},
         // Motion without a drag refreshes nothing, so a release 5 ms later is still slow.
         Script{"MotionWithoutDragKeepsTheTime",
                {press(middle, 0), release(middle, 50), move(100, 160, 150), release(middle, 105)},
                resting,
-               false},
+               still},
         Script{"ReleaseWithoutDragStopsASpin",
                {press(middle, 0), move(5, 160, 150), release(middle, 6), release(middle, 100)},
                resting,
-               false},
+               still},
         Script{"QuickReleaseAcrossTheClockWrap",
                {press(middle, clock_end - 3), move(clock_end - 1, 160, 150),
                 release(middle, INT_MIN + 7)},
                spinning,
-               true},
+               towards_right},
         Script{"SlowReleaseAcrossTheClockWrap",
                {press(middle, clock_end - 3), move(clock_end - 1, 160, 150),
                 release(middle, INT_MIN + 8)},
                resting,
-               false}),
+               still},
+        // Taken as unsigned, a release "before" the last time is some 4 billion ms after it.
+        Script{"ReleaseBeforeTheLastTimeIsSlow",
+               {press(middle, 0), move(0, 160, 150), release(middle, -5)},
+               resting,
+               still}),
+    [](const auto &info) { return info.param.name; });
+
+// Whether the idle callback is installed after a script of events and window states: frames of a
+// spin are asked for only while the window can be seen, and nothing else changes.
+struct Seen {
+    const char *name;
+    std::vector<Event> events;
+    bool idle; // the idle callback is installed
+    Turning turning;
+};
+
+void PrintTo(const Seen &c, std::ostream *os) {
+    *os << c.name;
+}
+
+class WindowStatus : public TrackballInput, public ::testing::WithParamInterface<Seen> {};
+
+TEST_P(WindowStatus, FramesAreAskedForOnlyWhileTheWindowCanBeSeen) {
+    run_events(GetParam().events);
+    EXPECT_EQ(glut_stand_in.idle != nullptr, GetParam().idle);
+    expect_idle_requests_a_frame();
+    expect_turning(turn_of(trackball_frame()), GetParam().turning);
+}
+
+constexpr int hidden = GLUT_HIDDEN;
+constexpr int covered = GLUT_FULLY_COVERED;
+constexpr int shown = GLUT_FULLY_RETAINED;
+constexpr int partly_shown = GLUT_PARTIALLY_RETAINED;
+const std::vector<Event> spin_right = {press(middle, 0), move(5, 160, 150), release(middle, 6)};
+
+std::vector<Event> spin_then(std::vector<Event> more) {
+    std::vector<Event> events = spin_right;
+    events.insert(events.end(), more.begin(), more.end());
+    return events;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, WindowStatus,
+    ::testing::Values(
+        Seen{"SpinningAndShown", spin_then({status(shown)}), true, towards_right},
+        Seen{"SpinningAndPartlyShown", spin_then({status(partly_shown)}), true, towards_right},
+        // The increment stays: the frame drawn when the window shows again turns on from there.
+        Seen{"SpinningAndHidden", spin_then({status(hidden)}), false, towards_right},
+        Seen{"SpinningAndCovered", spin_then({status(covered)}), false, towards_right},
+        Seen{"HiddenThenShown", spin_then({status(hidden), status(shown)}), true, towards_right},
+        Seen{"CoveredThenPartlyShown", spin_then({status(covered), status(partly_shown)}), true,
+             towards_right},
+        Seen{"HiddenThenCovered", spin_then({status(hidden), status(covered)}), false,
+             towards_right},
+        Seen{"HiddenAndShownAtRest", {status(hidden), status(shown)}, false, still},
+        // A quick click leaves a spin of 0 degrees, which still asks for frames once shown.
+        Seen{"QuickClickSpinShownAgain",
+             {press(middle, 0), release(middle, 5), status(hidden), status(shown)},
+             true,
+             still},
+        Seen{"QuickReleaseWhileHidden",
+             {status(hidden), press(middle, 0), move(5, 160, 150), release(middle, 6)},
+             false,
+             towards_right},
+        Seen{"QuickReleaseWhileHiddenThenShown",
+             {status(hidden), press(middle, 0), move(5, 160, 150), release(middle, 6),
+              status(shown)},
+             true,
+             towards_right},
+        Seen{"SlowReleaseWhileHiddenStopsTheSpin",
+             spin_then({status(hidden), press(middle, 100), release(middle, 200), status(shown)}),
+             false, still},
+        Seen{"PressWhileHiddenKeepsTheSpin",
+             spin_then({status(hidden), press(middle, 100), status(shown)}), true, towards_right},
+        // A second set-up clears the increment but not the spin.
+        Seen{"SetupWhileHidden", spin_then({status(hidden), setup(), status(shown)}), true, still}),
     [](const auto &info) { return info.param.name; });
 
 TEST_F(TrackballInput, WithoutSpinAReleaseAlwaysClearsTheIncrementAndLeavesIdleAlone) {
@@ -425,6 +568,10 @@ TEST_F(TrackballInput, WithoutSpinAReleaseAlwaysClearsTheIncrementAndLeavesIdleA
     gltb_on_mouse(middle, GLUT_UP, 160, 150);
     EXPECT_EQ(glut_stand_in.idle, unrelated);
     EXPECT_EQ(turn_of(trackball_frame()).degrees, 0);
+
+    gltb_on_window_status(GLUT_HIDDEN);
+    gltb_on_window_status(GLUT_FULLY_RETAINED);
+    EXPECT_EQ(glut_stand_in.idle, unrelated);
 }
 
 } // namespace

@@ -86,15 +86,22 @@ struct ViewerRun {
         return server.display;
     }
 
-    // Starts the program with `args`, its standard error into `stderr_path` if one is given.
-    void start(const std::vector<std::string> &args = {}, const char *stderr_path = nullptr) {
+    // Starts the program with `args`, its standard error into `stderr_path` if one is given, on
+    // a bare server or on one that openbox manages.
+    void start(const std::vector<std::string> &args = {}, const char *stderr_path = nullptr,
+               bool window_manager = false) {
         std::string error;
         ASSERT_TRUE(xvfb_start(&server, &error)) << error;
+        if (window_manager) {
+            ASSERT_TRUE(window_manager_start(&server, &error)) << error;
+        }
         pid = program_start(server.name, program_under_test(), args, stderr_path);
         window = window_wait(display(), "Zelm 3D ", patient(10000));
         ASSERT_NE(window, 0u) << "no window titled \"Zelm 3D \"";
-        // With no window manager the window is mapped at (-1, -1), partly off screen.
-        window_move(display(), window, 100, 100);
+        if (!window_manager) {
+            // With no window manager the window is mapped at (-1, -1), partly off screen.
+            ASSERT_TRUE(window_move(display(), window, 100, 100));
+        }
         ASSERT_TRUE(wait_for_picture(
             display(), window, [](const Image &i) { return lit(i.at(150, 150)); }, patient(10000),
             &first))

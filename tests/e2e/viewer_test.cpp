@@ -29,7 +29,7 @@ TEST_F(Viewer, OpensA300By300WindowShowingTheFrontFace) {
 }
 
 TEST_F(Viewer, AWiderWindowKeepsTheSquareItsHeightAndCentresIt) {
-    window_resize(run.display(), run.window, 600, 300);
+    ASSERT_TRUE(window_resize(run.display(), run.window, 600, 300));
     Image wide;
     // Twice the width, the same 45 degree vertical field: the same 144-pixel square about x = 300.
     EXPECT_TRUE(wait_for_picture(
@@ -136,10 +136,11 @@ TEST_F(Viewer, AMiddleDragToTheRightBringsTheLeftFaceIntoView) {
 }
 
 TEST(ViewerDrags, ShiftWithTheLeftButtonTurnsLikeTheMiddleButton) {
-    Image middle, shifted;
+    Image first, middle, shifted;
     {
         ViewerRun run;
         run.start();
+        first = run.first;
         middle = slow_drag(run, rightwards);
     }
     {
@@ -151,7 +152,7 @@ TEST(ViewerDrags, ShiftWithTheLeftButtonTurnsLikeTheMiddleButton) {
         shifted = slow_drag(run, d);
     }
     ASSERT_EQ(middle.width, 300);
-    EXPECT_NE(middle, Image()) << "the drag did not turn the cube";
+    EXPECT_NE(middle, first) << "the drag did not turn the cube";
     EXPECT_EQ(middle, shifted);
 }
 

@@ -1,10 +1,12 @@
-// Decodes bytes into any sequence of window sizes, pointer and key events, frames and clock
-// steps on the real modules, with the stand-in GLUT clock, and checks after every frame that the
-// rotation is still a rotation and that frames keep coming exactly while the trackball spins.
+// Decodes bytes into any sequence of window sizes, window states, pointer and key events, frames
+// and clock steps on the real modules, with the stand-in GLUT clock, and checks after every frame
+// that the rotation is still a rotation and that frames keep coming exactly while the trackball
+// spins in a window that can be seen.
 #include "app.h"
 #include "trackball.h"
 
 #include "glut_stand_in.h"
+#include "modules_reset.h"
 #include "offscreen_gl.h"
 #include "rotation.h"
 
@@ -58,6 +60,7 @@ struct Expected {
     bool dragging = false;
     bool spinning = false;
     bool spin = true;
+    bool visible = true;
     int last_time = 0;
     int width = 300, height = 300;
 };
@@ -109,22 +112,19 @@ void check_frame() {
     if (std::fabs(determinant(m) - 1) > 1e-5) {
         fail("the rotation's determinant is not +1");
     }
-    if ((glut_stand_in.idle != nullptr) != expected.spinning) {
-        fail(expected.spinning ? "spinning without the idle callback"
-                               : "the idle callback outlives the spin");
+    const bool frames_wanted = expected.spinning && expected.visible;
+    if ((glut_stand_in.idle != nullptr) != frames_wanted) {
+        fail(frames_wanted ? "spinning in sight without the idle callback"
+                           : "the idle callback outlives the spin or runs while out of sight");
     }
 }
 
 // Puts the trackball at rest in a 300 x 300 window with the identity rotation.
 void start_afresh() {
-    glut_stand_in_reset();
+    glLoadIdentity();
+    modules_reset();
+    compute_normals();
     reshape(300, 300);
-    gltb_set_spin(true);
-    gltb_on_mouse(GLUT_MIDDLE_BUTTON, GLUT_DOWN, 150, 150);
-    glut_stand_in.elapsed_ms = 1000;
-    gltb_on_mouse(GLUT_MIDDLE_BUTTON, GLUT_UP, 150, 150);
-    gltb_setup(GLUT_MIDDLE_BUTTON);
-    glut_stand_in_reset();
     expected = Expected{};
 }
 
@@ -143,7 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 
     Input in = {data, size};
     while (in.size > 0) {
-        switch (in.byte() % 11) {
+        switch (in.byte() % 12) {
         case 0: {
             const int width = in.number(), height = in.number();
             gltb_resize(width, height);
@@ -220,6 +220,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                 glut_stand_in.idle();
             }
             break;
+        case 11: {
+            // GLUT's four window states, and any other value.
+            const uint8_t pick = in.byte();
+            const int status = pick < 200 ? pick % 4 : in.number();
+            gltb_on_window_status(status);
+            expected.visible = status == GLUT_FULLY_RETAINED || status == GLUT_PARTIALLY_RETAINED;
+            break;
+        }
         }
     }
     check_frame();

@@ -18,6 +18,7 @@ struct XServer {
     pid_t pid = 0;
     std::string name; // ":N", as the server chose it
     Display *display = nullptr;
+    pid_t window_manager_pid = 0; // 0 for a bare server
 };
 
 // RGB of one pixel, 0 to 255 per channel.
@@ -43,9 +44,13 @@ struct Image {
 };
 
 // Starts a private 1024 x 768 x 24 Xvfb that picks a free display number itself; false on failure.
+// Every X error on the connection is reported on stderr.
 bool xvfb_start(XServer *server, std::string *error);
 
-// Closes the connection and ends the server.
+// Starts openbox on the server and waits up to 10 s until it manages the screen; false on failure.
+bool window_manager_start(XServer *server, std::string *error);
+
+// Closes the connection and ends the window manager, if one runs, and the server.
 void xvfb_stop(XServer *server);
 
 // Starts `program` with `args` and DISPLAY set to `display_name`, or unset when that is empty;
@@ -72,12 +77,17 @@ double program_cpu_seconds(pid_t pid);
 // Waits up to timeout_ms for a top-level window titled exactly `title`; 0 if none comes.
 Window window_wait(Display *display, const char *title, int timeout_ms);
 
-// Moves the window so that its top-left corner is at (x, y) of the screen, and waits until it
-// is there.
-void window_move(Display *display, Window window, int x, int y);
+// Moves the window so that its top-left corner is at (x, y) of the screen, and waits up to a
+// second until it is there; false, with a message on stderr, if it does not get there.
+bool window_move(Display *display, Window window, int x, int y);
 
-// Asks for a new window size in pixels, and waits until the window has it.
-void window_resize(Display *display, Window window, int width, int height);
+// Asks for a new window size in pixels, and waits up to a second until the window has it; false,
+// with a message on stderr, if it does not.
+bool window_resize(Display *display, Window window, int width, int height);
+
+// Waits up to timeout_ms until the window is width x height pixels; false, with a message on
+// stderr, if it does not become so.
+bool window_wait_size(Display *display, Window window, int width, int height, int timeout_ms);
 
 // The window's current size in pixels.
 void window_size(Display *display, Window window, int *width, int *height);
@@ -113,6 +123,32 @@ void key_event(Display *display, unsigned long keysym, bool down);
 
 // Presses and releases the key for `keysym`.
 void key_tap(Display *display, unsigned long keysym);
+
+// The title that the window manager shows for the window (its _NET_WM_VISIBLE_NAME); empty if
+// it shows none.
+std::string window_manager_title(Display *display, Window window);
+
+// Asks the window manager to minimise the window, as ICCCM's iconify request does.
+void window_iconify(Display *display, Window window);
+
+// Asks the window manager to show and raise the window, as a click on a task bar does.
+void window_activate(Display *display, Window window);
+
+// Asks the window manager to close the window, as a click on its close button does.
+void window_close(Display *display, Window window);
+
+// Asks the window manager to make the window width x height pixels, as a drag of its border does.
+void window_manager_resize(Display *display, Window window, int width, int height);
+
+// True while the window is mapped and all its ancestors are.
+bool window_viewable(Display *display, Window window);
+
+// Maps a window of the server's own, not managed, that covers `window` with `margin` pixels to
+// spare on every side, above every other window.
+Window cover_window(Display *display, Window window, int margin);
+
+// Destroys a window made by this connection.
+void window_destroy(Display *display, Window window);
 
 // Writes the image as a binary PPM; false if the file cannot be written.
 bool image_write_ppm(const Image &image, const char *path);

@@ -26,10 +26,52 @@ void pause_ms(int ms) {
     nanosleep(&t, nullptr);
 }
 
-// A window that is not fully on screen makes XGetImage fail; the capture reports it as an empty
-// image rather than ending the test program.
-int ignore_x_error(Display *, XErrorEvent *) {
+// Xlib's default handler ends the process on the first error; this one reports each error and
+// goes on, so that the caller sees the failed request's result.
+int report_x_error(Display *display, XErrorEvent *event) {
+    char text[256];
+    XGetErrorText(display, event->error_code, text, sizeof text);
+    std::fprintf(stderr, "X error: %s (request %d.%d, resource 0x%lx)\n", text, event->request_code,
+                 event->minor_code, event->resourceid);
     return 0;
+}
+
+// The 8-bit value of a channel held under `mask` in pixel p.
+int channel(unsigned long p, unsigned long mask) {
+    if (mask == 0) {
+        return 0;
+    }
+    int shift = 0;
+    while (((mask >> shift) & 1) == 0) {
+        shift++;
+    }
+    const unsigned long top = mask >> shift;
+    return static_cast<int>(((p & mask) >> shift) * 255 / top);
+}
+
+// The window titled `title` among `parent`'s children and, under a window manager, inside the
+// frames it puts around them; 0 if there is none.
+Window find_titled(Display *display, Window parent, const char *title, int depth) {
+    Window root, grandparent, *children = nullptr;
+    unsigned int count = 0;
+    Window found = 0;
+    if (!XQueryTree(display, parent, &root, &grandparent, &children, &count)) {
+        return 0;
+    }
+    for (unsigned int i = 0; i < count && found == 0; i++) {
+        char *name = nullptr;
+        if (XFetchName(display, children[i], &name) && name != nullptr) {
+            if (std::strcmp(name, title) == 0) {
+                found = children[i];
+            }
+            XFree(name);
+        }
+        if (found == 0 && depth > 0) {
+            found = find_titled(display, children[i], title, depth - 1);
+        }
+    }
+    XFree(children);
+    return found;
 }
 
 } // namespace
@@ -73,11 +115,56 @@ bool xvfb_start(XServer *server, std::string *error) {
         program_kill(pid);
         return false;
     }
-    XSetErrorHandler(ignore_x_error);
+    XSetErrorHandler(report_x_error);
     return true;
 }
 
+bool window_manager_start(XServer *server, std::string *error) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDERR_FILENO);
+        dup2(null, STDOUT_FILENO);
+        setenv("DISPLAY", server->name.c_str(), 1);
+        execlp("openbox", "openbox", "--sm-disable", static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    if (pid < 0) {
+        *error = "fork failed";
+        return false;
+    }
+    server->window_manager_pid = pid;
+    // A window manager announces itself through a property on the root window.
+    const Atom check = XInternAtom(server->display, "_NET_SUPPORTING_WM_CHECK", False);
+    const long deadline = now_ms() + 10000;
+    do {
+        Atom type;
+        int format;
+        unsigned long items, after;
+        unsigned char *data = nullptr;
+        if (XGetWindowProperty(server->display, DefaultRootWindow(server->display), check, 0, 1,
+                               False, AnyPropertyType, &type, &format, &items, &after,
+                               &data) == Success &&
+            data != nullptr) {
+            XFree(data);
+            if (items == 1) {
+                return true;
+            }
+        }
+        if (!program_running(pid)) {
+            break;
+        }
+        pause_ms(10);
+    } while (now_ms() < deadline);
+    *error = "openbox did not start; is it installed (package openbox)?";
+    return false;
+}
+
 void xvfb_stop(XServer *server) {
+    if (server->window_manager_pid > 0) {
+        program_kill(server->window_manager_pid);
+        server->window_manager_pid = 0;
+    }
     if (server->display != nullptr) {
         display_close(server->display);
         server->display = nullptr;
@@ -102,7 +189,10 @@ pid_t program_start(const std::string &display_name, const std::string &program,
         }
         if (stderr_path != nullptr) {
             const int fd = open(stderr_path, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            dup2(fd, STDERR_FILENO);
+            if (fd < 0 || dup2(fd, STDERR_FILENO) < 0) {
+                std::perror(stderr_path);
+                _exit(127);
+            }
         }
         std::vector<char *> argv;
         argv.push_back(const_cast<char *>(program.c_str()));
@@ -174,21 +264,7 @@ double program_cpu_seconds(pid_t pid) {
 Window window_wait(Display *display, const char *title, int timeout_ms) {
     const long deadline = now_ms() + timeout_ms;
     do {
-        Window root, parent, *children = nullptr;
-        unsigned int count = 0;
-        Window found = 0;
-        if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
-            for (unsigned int i = 0; i < count && found == 0; i++) {
-                char *name = nullptr;
-                if (XFetchName(display, children[i], &name) && name != nullptr) {
-                    if (std::strcmp(name, title) == 0) {
-                        found = children[i];
-                    }
-                    XFree(name);
-                }
-            }
-            XFree(children);
-        }
+        const Window found = find_titled(display, DefaultRootWindow(display), title, 2);
         if (found != 0) {
             return found;
         }
@@ -197,30 +273,40 @@ Window window_wait(Display *display, const char *title, int timeout_ms) {
     return 0;
 }
 
-void window_move(Display *display, Window window, int x, int y) {
+bool window_move(Display *display, Window window, int x, int y) {
     XMoveWindow(display, window, x, y);
     XSync(display, False);
     for (int i = 0; i < 200; i++) {
         XWindowAttributes a;
         if (XGetWindowAttributes(display, window, &a) && a.x == x && a.y == y) {
-            return;
+            return true;
         }
         pause_ms(5);
     }
+    std::fprintf(stderr, "the window did not move to (%d, %d) within a second\n", x, y);
+    return false;
 }
 
-void window_resize(Display *display, Window window, int width, int height) {
-    XResizeWindow(display, window, static_cast<unsigned int>(width),
-                  static_cast<unsigned int>(height));
-    XSync(display, False);
-    for (int i = 0; i < 200; i++) {
+bool window_wait_size(Display *display, Window window, int width, int height, int timeout_ms) {
+    const long deadline = now_ms() + timeout_ms;
+    do {
         int w, h;
         window_size(display, window, &w, &h);
         if (w == width && h == height) {
-            return;
+            return true;
         }
         pause_ms(5);
-    }
+    } while (now_ms() < deadline);
+    std::fprintf(stderr, "the window did not become %d x %d within %d ms\n", width, height,
+                 timeout_ms);
+    return false;
+}
+
+bool window_resize(Display *display, Window window, int width, int height) {
+    XResizeWindow(display, window, static_cast<unsigned int>(width),
+                  static_cast<unsigned int>(height));
+    XSync(display, False);
+    return window_wait_size(display, window, width, height, 1000);
 }
 
 void window_size(Display *display, Window window, int *width, int *height) {
@@ -236,6 +322,14 @@ Image window_capture(Display *display, Window window) {
     if (!XGetWindowAttributes(display, window, &a) || a.map_state != IsViewable) {
         return image;
     }
+    // XGetImage fails for a window that is not fully on screen.
+    int left, top;
+    Window child;
+    XTranslateCoordinates(display, window, a.root, 0, 0, &left, &top, &child);
+    if (left < 0 || top < 0 || left + a.width > WidthOfScreen(a.screen) ||
+        top + a.height > HeightOfScreen(a.screen)) {
+        return image;
+    }
     XImage *x = XGetImage(display, window, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
     if (x == nullptr) {
         return image;
@@ -246,9 +340,8 @@ Image window_capture(Display *display, Window window) {
     for (int row = 0; row < a.height; row++) {
         for (int column = 0; column < a.width; column++) {
             const unsigned long p = XGetPixel(x, column, row);
-            image.pixels.push_back({static_cast<int>((p & x->red_mask) >> 16),
-                                    static_cast<int>((p & x->green_mask) >> 8),
-                                    static_cast<int>(p & x->blue_mask)});
+            image.pixels.push_back(
+                {channel(p, x->red_mask), channel(p, x->green_mask), channel(p, x->blue_mask)});
         }
     }
     XDestroyImage(x);
@@ -335,4 +428,93 @@ bool image_write_ppm(const Image &image, const char *path) {
         std::fwrite(rgb, 1, 3, f);
     }
     return std::fclose(f) == 0;
+}
+
+namespace {
+
+// Sends a request to the window manager, as pagers and title bars do: a client message about
+// `window` to the root window.
+void window_manager_request(Display *display, Window window, const char *request, long l0,
+                            long l1 = 0, long l2 = 0, long l3 = 0, long l4 = 0) {
+    XEvent event = {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, request, False);
+    event.xclient.format = 32;
+    const long data[5] = {l0, l1, l2, l3, l4};
+    for (int i = 0; i < 5; i++) {
+        event.xclient.data.l[i] = data[i];
+    }
+    XSendEvent(display, DefaultRootWindow(display), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XFlush(display);
+}
+
+// The source indication of a request that a user's action sent, such as a click.
+constexpr long from_user = 2;
+
+} // namespace
+
+std::string window_manager_title(Display *display, Window window) {
+    Atom type;
+    int format;
+    unsigned long items, after;
+    unsigned char *data = nullptr;
+    std::string title;
+    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_VISIBLE_NAME", False), 0,
+                           1024, False, XInternAtom(display, "UTF8_STRING", False), &type, &format,
+                           &items, &after, &data) == Success &&
+        data != nullptr) {
+        title.assign(reinterpret_cast<const char *>(data), items);
+        XFree(data);
+    }
+    return title;
+}
+
+void window_iconify(Display *display, Window window) {
+    XIconifyWindow(display, window, DefaultScreen(display));
+    XFlush(display);
+}
+
+void window_activate(Display *display, Window window) {
+    window_manager_request(display, window, "_NET_ACTIVE_WINDOW", from_user, CurrentTime);
+}
+
+void window_close(Display *display, Window window) {
+    window_manager_request(display, window, "_NET_CLOSE_WINDOW", CurrentTime, from_user);
+}
+
+void window_manager_resize(Display *display, Window window, int width, int height) {
+    // Width and height given (bits 10 and 11), the window's own gravity kept.
+    const long flags = 1L << 10 | 1L << 11 | from_user << 12;
+    window_manager_request(display, window, "_NET_MOVERESIZE_WINDOW", flags, 0, 0, width, height);
+}
+
+bool window_viewable(Display *display, Window window) {
+    XWindowAttributes a;
+    return XGetWindowAttributes(display, window, &a) && a.map_state == IsViewable;
+}
+
+Window cover_window(Display *display, Window window, int margin) {
+    XWindowAttributes a;
+    XGetWindowAttributes(display, window, &a);
+    int left, top;
+    Window child;
+    XTranslateCoordinates(display, window, a.root, 0, 0, &left, &top, &child);
+    // Unmanaged, so that it lies above every managed window exactly where it is put.
+    XSetWindowAttributes attributes = {};
+    attributes.override_redirect = True;
+    attributes.background_pixel = WhitePixel(display, DefaultScreen(display));
+    const Window cover = XCreateWindow(
+        display, a.root, left - margin, top - margin, static_cast<unsigned>(a.width + 2 * margin),
+        static_cast<unsigned>(a.height + 2 * margin), 0, CopyFromParent, InputOutput,
+        CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
+    XMapRaised(display, cover);
+    XSync(display, False);
+    return cover;
+}
+
+void window_destroy(Display *display, Window window) {
+    XDestroyWindow(display, window);
+    XSync(display, False);
 }

@@ -52,7 +52,9 @@ struct Recorder {
 
 int run(Display *display, Window window, pid_t pid, const std::string &directory) {
     // With no window manager the window is mapped at (-1, -1), partly off screen.
-    window_move(display, window, 0, 0);
+    if (!window_move(display, window, 0, 0)) {
+        return 1;
+    }
     Image first;
     if (!wait_for_picture(display, window, lit, 10000, &first)) {
         std::fprintf(stderr, "the viewer drew no frame\n");

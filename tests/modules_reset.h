@@ -1,0 +1,34 @@
+// Puts the scene and the trackball back to how a new process has them, so that no test depends
+// on the tests that ran before it in the same process.
+#ifndef ZELM3D_MODULES_RESET_H
+#define ZELM3D_MODULES_RESET_H
+
+#include "scene.h"
+#include "trackball.h"
+
+#include "glut_stand_in.h"
+
+#include <GL/glut.h>
+
+// No normals yet; the trackball set up and at rest with the identity rotation, no drag open, no
+// idle callback, spinning allowed, its window visible and of no size, at time 0. Needs a current
+// GL context.
+inline void modules_reset() {
+    for (Float3 &n : face_normals) {
+        n = {0, 0, 0};
+    }
+    glut_stand_in_reset();
+    gltb_setup(GLUT_MIDDLE_BUTTON);
+    gltb_set_spin(true);
+    gltb_on_window_status(GLUT_FULLY_RETAINED);
+    gltb_resize(300, 300);
+    // A slow release ends whatever drag or spin is open.
+    gltb_on_mouse(GLUT_MIDDLE_BUTTON, GLUT_DOWN, 150, 150);
+    glut_stand_in.elapsed_ms = 1000;
+    gltb_on_mouse(GLUT_MIDDLE_BUTTON, GLUT_UP, 150, 150);
+    gltb_setup(GLUT_MIDDLE_BUTTON);
+    gltb_resize(0, 0);
+    glut_stand_in_reset();
+}
+
+#endif
