@@ -1,0 +1,119 @@
+// The real program on a desktop: a private Xvfb managed by openbox, which minimises, covers,
+// resizes and closes the window the way a user's clicks make it.
+#include "viewer_run.h"
+#include "x_session.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+class Desktop : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        run.start({}, log.c_str(), true);
+    }
+    void TearDown() override {
+        std::remove(log.c_str());
+    }
+
+    // Sets the cube spinning with a drag whose last step and release go out together, and waits
+    // for the spin's frames.
+    void spin() {
+        pointer_move(run.display(), run.window, 150, 150);
+        pointer_button(run.display(), 2, true);
+        pointer_move(run.display(), run.window, 156, 150);
+        pointer_button(run.display(), 2, false);
+        expect_frames("no spin after the flick");
+    }
+
+    // The picture goes on changing, frame after frame.
+    void expect_frames(const char *what) {
+        Image before = run.capture(), after;
+        for (int frame = 0; frame < 5; frame++) {
+            ASSERT_TRUE(wait_for_change(run.display(), run.window, before, patient(5000), &after))
+                << what;
+            before = after;
+        }
+    }
+
+    // The CPU time the program uses over three seconds, in seconds.
+    double cpu_over_three_seconds() const {
+        const double before = program_cpu_seconds(run.pid);
+        hold_for(3000);
+        return program_cpu_seconds(run.pid) - before;
+    }
+
+    std::string read_log() const {
+        std::ifstream in(log);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    std::string log = ::testing::TempDir() + "zelm3d-desktop-stderr-" + std::to_string(getpid());
+    ViewerRun run;
+};
+
+TEST_F(Desktop, TheWindowManagerShowsTheTitle) {
+    std::string title;
+    for (int i = 0; i < 100 && title.empty(); i++) {
+        title = window_manager_title(run.display(), run.window);
+        hold_for(10);
+    }
+    EXPECT_EQ(title, "Zelm 3D ");
+}
+
+// 30 ms over 3 s: the program sleeps in GLUT's event wait, with no idle callback to call.
+constexpr double asleep_s = 0.030;
+
+TEST_F(Desktop, MinimisedItUsesNoCpuAndRestoredItSpinsOn) {
+    spin();
+    window_iconify(run.display(), run.window);
+    for (int i = 0; i < 200 && window_viewable(run.display(), run.window); i++) {
+        hold_for(10);
+    }
+    ASSERT_FALSE(window_viewable(run.display(), run.window)) << "the window was not minimised";
+    EXPECT_LE(cpu_over_three_seconds(), asleep_s);
+
+    window_activate(run.display(), run.window);
+    for (int i = 0; i < 200 && !window_viewable(run.display(), run.window); i++) {
+        hold_for(10);
+    }
+    ASSERT_TRUE(window_viewable(run.display(), run.window)) << "the window was not restored";
+    expect_frames("no spin after the restore");
+}
+
+TEST_F(Desktop, CoveredItUsesNoCpuAndUncoveredItSpinsOn) {
+    spin();
+    const Window cover = cover_window(run.display(), run.window, 20);
+    EXPECT_LE(cpu_over_three_seconds(), asleep_s);
+
+    window_destroy(run.display(), cover);
+    expect_frames("no spin after the window was uncovered");
+}
+
+TEST_F(Desktop, TheCloseButtonEndsTheProgramWithStatusZeroAndNoMessage) {
+    window_close(run.display(), run.window);
+    EXPECT_EQ(program_wait(run.pid, patient(5000)), 0);
+    run.pid = 0;
+    EXPECT_EQ(read_log(), "");
+}
+
+// Twice the width, the same 45 degree vertical field: the same 144-pixel square about x = 300.
+TEST_F(Desktop, AResizeTo600By300KeepsTheSquareItsHeightAndCentresIt) {
+    window_manager_resize(run.display(), run.window, 600, 300);
+    ASSERT_TRUE(window_wait_size(run.display(), run.window, 600, 300, patient(5000)));
+    Image wide;
+    EXPECT_TRUE(wait_for_picture(
+        run.display(), run.window,
+        [](const Image &i) { return i.width == 600 && square_faults(i, 228, 371, 78, 221) == 0; },
+        patient(5000), &wide))
+        << "faults: " << (wide.width == 600 ? square_faults(wide, 228, 371, 78, 221) : -1);
+}
+
+} // namespace
