@@ -20,8 +20,8 @@ hardening_packages=(clang-14 libclang-rt-14-dev valgrind clang-format-14)
 hardening_needs="clang 14 with its sanitizer runtimes, valgrind and clang-format 14"
 
 # To check the Debian package and the desktop files the way the distributions do.
-package_packages=(dpkg-dev lintian desktop-file-utils appstream mandoc librsvg2-bin)
-package_needs="desktop-file-utils, AppStream (appstreamcli), mandoc and librsvg (rsvg-convert)"
+package_packages=(dpkg-dev lintian desktop-file-utils appstream mandoc man-db librsvg2-bin)
+package_needs="desktop-file-utils, AppStream (appstreamcli) and mandoc"
 
 # The processors to build with, also where nproc is missing.
 build_jobs=$(getconf _NPROCESSORS_ONLN 2>/dev/null || echo 2)
