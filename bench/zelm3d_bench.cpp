@@ -3,8 +3,9 @@
 //   a drag step against its arithmetic floor, three square roots and one cosine;
 //   gltb_apply against the bare GL calls it makes;
 //   a whole frame against a frame that only clears, on a 300 x 300 offscreen context;
-//   the real viewer spinning in Xvfb against a program that only clears and swaps, runs
-//   alternating, with its time from exec to the first frame and its CPU use at rest.
+//   the real viewer spinning in Xvfb against a program that draws the same lit cube and nothing
+//   else, and against one that only clears and swaps, on all of llvmpipe's threads and on one;
+//   its time from exec to the first frame; its CPU use at rest and while minimised.
 // Flags: Google Benchmark's own, and --no-viewer to leave out the runs in Xvfb.
 #include "app.h"
 #include "trackball.h"
@@ -227,28 +228,94 @@ struct CountedRun {
     }
 };
 
-struct ViewerFigures {
-    double spin_ratio = 0, spin_fps = 0, minimal_fps = 0;
-    double first_frame_ratio = 0, first_frame_ms = 0, minimal_first_frame_ms = 0;
-    double rest_cpu_s = 0;
-    bool ok = false;
-};
-
-// Sets the viewer spinning with a drag whose last step and release go out together.
-bool spin(const XServer &server) {
+// Sets the viewer spinning with a drag whose last step and release go out together; the
+// pointer is left where a user's would be, over the window. Returns the window, or 0.
+Window spin(const XServer &server) {
     const Window window = window_wait(server.display, "Zelm 3D ", 10000);
-    if (window == 0) {
-        return false;
-    }
-    if (!window_move(server.display, window, 100, 100)) {
-        return false;
+    if (window == 0 || !window_move(server.display, window, 100, 100)) {
+        return 0;
     }
     pointer_move(server.display, window, 150, 150);
     pointer_button(server.display, 2, true);
     pointer_move(server.display, window, 156, 150);
     pointer_button(server.display, 2, false);
+    return window;
+}
+
+// The programs that the viewer is measured against, and the viewer itself.
+enum Program { viewer, lit_cube, clear_and_swap, programs };
+const char *const program_path[programs] = {ZELM3D_PROGRAM, ZELM3D_LIT_CUBE, ZELM3D_CLEAR_AND_SWAP};
+
+struct Spins {
+    std::vector<double> fps[programs];
+    std::vector<double> first_frame_ms[programs];
+    std::vector<double> ratio_to_lit_cube, ratio_to_clear_and_swap, first_frame_ratio;
+};
+
+// One run of `program` spinning for two seconds, past its first frames; false if it fails.
+bool measure_spin(const XServer &server, Program program, const std::string &counter, double *fps,
+                  double *first_frame_ms) {
+    CountedRun run;
+    if (!run.start(server, program_path[program], counter) ||
+        (program == viewer && spin(server) == 0)) {
+        return false;
+    }
+    pause_s(0.3);
+    *fps = run.frames_per_second(2.0);
+    *first_frame_ms = run.first_frame_s * 1e3;
     return true;
 }
+
+// Rounds of the three programs, each round in another order, so that each runs first as often:
+// whichever runs first is measurably slower. The ratios pair the runs of one round.
+bool measure_spins(const XServer &server, const std::string &counter, int rounds, Spins *s) {
+    for (int round = 0; round < rounds; round++) {
+        double fps[programs], first_ms[programs];
+        for (int i = 0; i < programs; i++) {
+            const Program p = static_cast<Program>((round + i) % programs);
+            if (!measure_spin(server, p, counter, &fps[p], &first_ms[p])) {
+                std::fprintf(stderr, "%s did not spin in Xvfb\n", program_path[p]);
+                return false;
+            }
+        }
+        for (int p = 0; p < programs; p++) {
+            s->fps[p].push_back(fps[p]);
+            s->first_frame_ms[p].push_back(first_ms[p]);
+        }
+        s->ratio_to_lit_cube.push_back(fps[viewer] / fps[lit_cube]);
+        s->ratio_to_clear_and_swap.push_back(fps[viewer] / fps[clear_and_swap]);
+        s->first_frame_ratio.push_back(first_ms[viewer] / first_ms[lit_cube]);
+    }
+    return true;
+}
+
+// The viewer's CPU time over 3 s, in seconds: at rest, or spinning and then unmapped, as a
+// window manager does when it minimises a window. Negative if the run fails.
+double cpu_over_three_seconds(const XServer &server, const std::string &counter, bool minimised) {
+    CountedRun run;
+    if (!run.start(server, ZELM3D_PROGRAM, counter)) {
+        return -1;
+    }
+    if (minimised) {
+        const Window window = spin(server);
+        if (window == 0) {
+            return -1;
+        }
+        pause_s(0.3);
+        window_unmap(server.display, window);
+    }
+    pause_s(0.5);
+    const double before = program_cpu_seconds(run.pid);
+    pause_s(3.0);
+    const double after = program_cpu_seconds(run.pid);
+    return before < 0 || after < 0 ? -1 : after - before;
+}
+
+struct ViewerFigures {
+    Spins all_threads, one_thread;
+    double rest_cpu_s = -1, minimised_cpu_s = -1;
+    bool ok = false;
+};
 
 ViewerFigures measure_viewer(int rounds) {
     ViewerFigures f;
@@ -258,53 +325,20 @@ ViewerFigures measure_viewer(int rounds) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return f;
     }
-    const std::string counter = "/tmp/zelm3d-bench-" + std::to_string(getpid());
-    std::vector<double> spin_ratios, spin_fps, minimal_fps, first_ratios, first_ms, minimal_ms;
-    for (int round = 0; round < rounds; round++) {
-        double viewer_fps = 0, viewer_first = 0, clear_fps = 0, clear_first = 0;
-        {
-            CountedRun viewer;
-            if (!viewer.start(server, ZELM3D_PROGRAM, counter) || !spin(server)) {
-                break;
-            }
-            pause_s(0.3); // past the first frames of the spin
-            viewer_fps = viewer.frames_per_second(2.0);
-            viewer_first = viewer.first_frame_s;
-        }
-        {
-            CountedRun minimal;
-            if (!minimal.start(server, ZELM3D_CLEAR_AND_SWAP, counter)) {
-                break;
-            }
-            pause_s(0.3);
-            clear_fps = minimal.frames_per_second(2.0);
-            clear_first = minimal.first_frame_s;
-        }
-        spin_ratios.push_back(viewer_fps / clear_fps);
-        spin_fps.push_back(viewer_fps);
-        minimal_fps.push_back(clear_fps);
-        first_ratios.push_back(viewer_first / clear_first);
-        first_ms.push_back(viewer_first * 1e3);
-        minimal_ms.push_back(clear_first * 1e3);
-    }
-    {
-        CountedRun viewer;
-        if (viewer.start(server, ZELM3D_PROGRAM, counter)) {
-            pause_s(0.5);
-            const double before = program_cpu_seconds(viewer.pid);
-            pause_s(3.0);
-            f.rest_cpu_s = program_cpu_seconds(viewer.pid) - before;
-        }
-    }
+    const char *tmpdir = std::getenv("TMPDIR");
+    const std::string counter =
+        std::string(tmpdir != nullptr && *tmpdir != '\0' ? tmpdir : "/tmp") + "/zelm3d-bench-" +
+        std::to_string(getpid());
+    f.ok = measure_spins(server, counter, rounds, &f.all_threads);
+    // llvmpipe on one thread, the tip for software GL.
+    setenv("LP_NUM_THREADS", "1", 1);
+    f.ok = f.ok && measure_spins(server, counter, rounds, &f.one_thread);
+    unsetenv("LP_NUM_THREADS");
+    f.rest_cpu_s = cpu_over_three_seconds(server, counter, false);
+    f.minimised_cpu_s = cpu_over_three_seconds(server, counter, true);
+    f.ok = f.ok && f.rest_cpu_s >= 0 && f.minimised_cpu_s >= 0;
     unlink(counter.c_str());
     xvfb_stop(&server);
-    f.ok = static_cast<int>(spin_ratios.size()) == rounds;
-    f.spin_ratio = median(spin_ratios);
-    f.spin_fps = median(spin_fps);
-    f.minimal_fps = median(minimal_fps);
-    f.first_frame_ratio = median(first_ratios);
-    f.first_frame_ms = median(first_ms);
-    f.minimal_first_frame_ms = median(minimal_ms);
     return f;
 }
 
@@ -317,10 +351,10 @@ void row(const char *figure, double value, const char *unit, const char *limit_n
 } // namespace
 
 int main(int argc, char **argv) {
-    bool viewer = true;
+    bool with_viewer = true;
     for (int i = 1; i < argc; i++) {
         if (std::strcmp(argv[i], "--no-viewer") == 0) {
-            viewer = false;
+            with_viewer = false;
             std::copy(argv + i + 1, argv + argc, argv + i);
             argc--;
             i--;
@@ -338,7 +372,8 @@ int main(int argc, char **argv) {
         return 1;
     }
     Collector collector;
-    std::fprintf(stderr, "Running the benchmarks%s...\n", viewer ? " and the viewer in Xvfb" : "");
+    std::fprintf(stderr, "Running the benchmarks%s...\n",
+                 with_viewer ? " and the viewer in Xvfb" : "");
     benchmark::RunSpecifiedBenchmarks(&collector);
     benchmark::Shutdown();
     offscreen_gl_end();
@@ -364,20 +399,32 @@ int main(int argc, char **argv) {
         row("frame, 300 x 300 offscreen", ns["frame"] / 1e3, "us", "a frame that only clears",
             ns["clear_frame"] / 1e3, ns["frame"] / ns["clear_frame"], "-", true);
     }
-    if (viewer) {
-        const ViewerFigures f = measure_viewer(5);
+    if (with_viewer) {
+        const ViewerFigures f = measure_viewer(6);
         if (!f.ok) {
             std::fprintf(stderr, "the runs in Xvfb failed\n");
             return 1;
         }
         // The ratios are the medians of the paired runs, the figures the medians of each side.
-        row("spinning, Xvfb", f.spin_fps, "fps", "clear and swap, Xvfb", f.minimal_fps,
-            f.spin_ratio, ">= 0.95", f.spin_ratio >= 0.95);
-        row("exec to first frame, Xvfb", f.first_frame_ms, "ms", "clear and swap, Xvfb",
-            f.minimal_first_frame_ms, f.first_frame_ratio, "<= 1.2", f.first_frame_ratio <= 1.2);
-        std::printf("| %-28s | %10.3f %-4s | %-26s | %10.3f %-4s | %6s | %-8s | %-4s |\n",
-                    "CPU over 3 s at rest, Xvfb", f.rest_cpu_s, "s", "none", 0.0, "s", "-", "0",
-                    f.rest_cpu_s <= 0.01 ? "met" : "MISS");
+        const Spins &a = f.all_threads, &one = f.one_thread;
+        const double to_lit = median(a.ratio_to_lit_cube);
+        row("spinning, Xvfb", median(a.fps[viewer]), "fps", "the lit cube alone, Xvfb",
+            median(a.fps[lit_cube]), to_lit, ">= 0.97", to_lit >= 0.97);
+        row("  the same, context", median(a.fps[viewer]), "fps", "clear and swap, Xvfb",
+            median(a.fps[clear_and_swap]), median(a.ratio_to_clear_and_swap), "-", true);
+        const double one_to_lit = median(one.ratio_to_lit_cube);
+        row("spinning, 1 llvmpipe thread", median(one.fps[viewer]), "fps", "the lit cube, 1 thread",
+            median(one.fps[lit_cube]), one_to_lit, ">= 0.97", one_to_lit >= 0.97);
+        const double first = median(a.first_frame_ratio);
+        row("exec to first frame, Xvfb", median(a.first_frame_ms[viewer]), "ms",
+            "the lit cube alone, Xvfb", median(a.first_frame_ms[lit_cube]), first, "<= 1.2",
+            first <= 1.2);
+        for (const auto &cpu : {std::pair{"CPU over 3 s at rest, Xvfb", f.rest_cpu_s},
+                                std::pair{"CPU over 3 s minimised, Xvfb", f.minimised_cpu_s}}) {
+            std::printf("| %-28s | %10.3f %-4s | %-26s | %10.3f %-4s | %6s | %-8s | %-4s |\n",
+                        cpu.first, cpu.second, "s", "none", 0.0, "s", "-", "0",
+                        cpu.second <= 0.01 ? "met" : "MISS");
+        }
     }
     return 0;
 }

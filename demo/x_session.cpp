@@ -476,6 +476,11 @@ void window_iconify(Display *display, Window window) {
     XFlush(display);
 }
 
+void window_unmap(Display *display, Window window) {
+    XUnmapWindow(display, window);
+    XSync(display, False);
+}
+
 void window_activate(Display *display, Window window) {
     window_manager_request(display, window, "_NET_ACTIVE_WINDOW", from_user, CurrentTime);
 }

@@ -131,6 +131,9 @@ std::string window_manager_title(Display *display, Window window);
 // Asks the window manager to minimise the window, as ICCCM's iconify request does.
 void window_iconify(Display *display, Window window);
 
+// Unmaps the window, as a window manager does when it minimises it.
+void window_unmap(Display *display, Window window);
+
 // Asks the window manager to show and raise the window, as a click on a task bar does.
 void window_activate(Display *display, Window window);
 

@@ -185,22 +185,8 @@ void gltb_on_mouse(int button, int state, int x, int y) {
     }
 }
 
-void gltb_on_motion(int x, int y) {
-    assert(gltb_button != -1);
-    if (!gltb_dragging || !gltb_has_area()) {
-        return;
-    }
-
-    Float3 q;
-    gltb_map_to_sphere(x, y, gltb_width, gltb_height, &q);
-    if (!gltb_point_set) {
-        // The press came while the window had no area: this drag has no point to step from yet.
-        gltb_last_point = q;
-        gltb_point_set = true;
-        return;
-    }
-    const Float3 p = gltb_last_point;
-
+// Sets the increment that turns sphere point p to sphere point q.
+static void gltb_set_increment(Float3 p, Float3 q) {
     const float dx = q.x - p.x;
     const float dy = q.y - p.y;
     const float dz = q.z - p.z;
@@ -217,7 +203,22 @@ void gltb_on_motion(int x, int y) {
     gltb_axis.y =
         static_cast<float>(static_cast<double>(p.z) * q.x - static_cast<double>(p.x) * q.z);
     gltb_axis.z = 0;
+}
 
+void gltb_on_motion(int x, int y) {
+    assert(gltb_button != -1);
+    if (!gltb_dragging || !gltb_has_area()) {
+        return;
+    }
+
+    Float3 q;
+    gltb_map_to_sphere(x, y, gltb_width, gltb_height, &q);
+    // A press while the window had no area left this drag no point to step from, so its first
+    // step only finds one.
+    if (gltb_point_set) {
+        gltb_set_increment(gltb_last_point, q);
+    }
+    gltb_point_set = true;
     gltb_last_time = glutGet(GLUT_ELAPSED_TIME);
     gltb_last_point = q;
     glutPostRedisplay();
