@@ -175,7 +175,21 @@ void pause_s(double seconds) {
 
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
+    const size_t n = v.size();
+    return n == 0 ? 0 : (v[(n - 1) / 2] + v[n / 2]) / 2;
+}
+
+// The smallest, the quartiles and the largest, as "min q1 median q3 max".
+std::string spread(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    if (v.empty()) {
+        return "-";
+    }
+    char text[80];
+    const size_t n = v.size() - 1;
+    std::snprintf(text, sizeof text, "%.3f %.3f %.3f %.3f %.3f", v[0], v[n / 4], median(v),
+                  v[(3 * n + 3) / 4], v[n]);
+    return text;
 }
 
 // One program on the server with the swap counter preloaded.
@@ -229,7 +243,9 @@ struct CountedRun {
 };
 
 // Sets the viewer spinning with a drag whose last step and release go out together; the
-// pointer is left where a user's would be, over the window. Returns the window, or 0.
+// pointer is left where a user's would be, over the window. The programs it is measured against
+// get the same drag, which they ignore, so that the server has seen the same input for all.
+// Returns the window, or 0.
 Window spin(const XServer &server) {
     const Window window = window_wait(server.display, "Zelm 3D ", 10000);
     if (window == 0 || !window_move(server.display, window, 100, 100)) {
@@ -256,8 +272,7 @@ struct Spins {
 bool measure_spin(const XServer &server, Program program, const std::string &counter, double *fps,
                   double *first_frame_ms) {
     CountedRun run;
-    if (!run.start(server, program_path[program], counter) ||
-        (program == viewer && spin(server) == 0)) {
+    if (!run.start(server, program_path[program], counter) || spin(server) == 0) {
         return false;
     }
     pause_s(0.3);
@@ -400,7 +415,7 @@ int main(int argc, char **argv) {
             ns["clear_frame"] / 1e3, ns["frame"] / ns["clear_frame"], "-", true);
     }
     if (with_viewer) {
-        const ViewerFigures f = measure_viewer(6);
+        const ViewerFigures f = measure_viewer(10);
         if (!f.ok) {
             std::fprintf(stderr, "the runs in Xvfb failed\n");
             return 1;
@@ -425,6 +440,10 @@ int main(int argc, char **argv) {
                         cpu.first, cpu.second, "s", "none", 0.0, "s", "-", "0",
                         cpu.second <= 0.01 ? "met" : "MISS");
         }
+        std::printf("\nSpinning against the lit cube, the ratios of the %zu paired runs "
+                    "(min q1 median q3 max):\n  all threads: %s\n  1 thread:    %s\n",
+                    a.ratio_to_lit_cube.size(), spread(a.ratio_to_lit_cube).c_str(),
+                    spread(one.ratio_to_lit_cube).c_str());
     }
     return 0;
 }
