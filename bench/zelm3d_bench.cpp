@@ -2,12 +2,14 @@
 // limit in the same run and reported as a ratio:
 //   a drag step against its arithmetic floor, three square roots and one cosine;
 //   gltb_apply against the bare GL calls it makes;
-//   a whole frame against a frame that only clears, on a 300 x 300 offscreen context;
+//   a whole frame against its bare GL calls, and against a frame that only clears, on a
+//   300 x 300 offscreen context;
 //   the real viewer spinning in Xvfb against a program that draws the same lit cube and nothing
 //   else, and against one that only clears and swaps, on all of llvmpipe's threads and on one;
 //   its time from exec to the first frame; its CPU use at rest and while minimised.
 // Flags: Google Benchmark's own, and --no-viewer to leave out the runs in Xvfb.
 #include "app.h"
+#include "scene.h"
 #include "trackball.h"
 
 #include "glut_stand_in.h"
@@ -116,6 +118,29 @@ void frame(benchmark::State &state) {
     }
 }
 BENCHMARK(frame)->Unit(benchmark::kMicrosecond);
+
+// The same frame from its bare GL calls: the rotation's seven, then the cube.
+void frame_bare_gl(benchmark::State &state) {
+    start_drag(); // the same state as the viewer's frame
+    float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    for (auto _ : state) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glPushMatrix();
+        glPushMatrix();
+        glLoadIdentity();
+        glRotatef(6.0229f, 0, 1, 0);
+        glMultMatrixf(m);
+        glGetFloatv(GL_MODELVIEW_MATRIX, m);
+        glPopMatrix();
+        glMultMatrixf(m);
+        draw_cube();
+        glPopMatrix();
+        glFlush();
+        glutSwapBuffers();
+        glFinish();
+    }
+}
+BENCHMARK(frame_bare_gl)->Unit(benchmark::kMicrosecond);
 
 void clear_frame(benchmark::State &state) {
     for (auto _ : state) {
@@ -264,42 +289,50 @@ const char *const program_path[programs] = {ZELM3D_PROGRAM, ZELM3D_LIT_CUBE, ZEL
 
 struct Spins {
     std::vector<double> fps[programs];
+    std::vector<double> cpu_us_per_frame[programs];
     std::vector<double> first_frame_ms[programs];
     std::vector<double> ratio_to_lit_cube, ratio_to_clear_and_swap, first_frame_ratio;
 };
 
+struct SpinRun {
+    double fps, cpu_us_per_frame, first_frame_ms;
+};
+
 // One run of `program` spinning for two seconds, past its first frames; false if it fails.
-bool measure_spin(const XServer &server, Program program, const std::string &counter, double *fps,
-                  double *first_frame_ms) {
+bool measure_spin(const XServer &server, Program program, const std::string &counter, SpinRun *r) {
     CountedRun run;
     if (!run.start(server, program_path[program], counter) || spin(server) == 0) {
         return false;
     }
     pause_s(0.3);
-    *fps = run.frames_per_second(2.0);
-    *first_frame_ms = run.first_frame_s * 1e3;
-    return true;
+    const double cpu_before = program_cpu_seconds(run.pid);
+    r->fps = run.frames_per_second(2.0);
+    const double cpu_s = program_cpu_seconds(run.pid) - cpu_before;
+    r->cpu_us_per_frame = cpu_s / (r->fps * 2.0) * 1e6;
+    r->first_frame_ms = run.first_frame_s * 1e3;
+    return cpu_before >= 0;
 }
 
 // Rounds of the three programs, each round in another order, so that each runs first as often:
 // whichever runs first is measurably slower. The ratios pair the runs of one round.
 bool measure_spins(const XServer &server, const std::string &counter, int rounds, Spins *s) {
     for (int round = 0; round < rounds; round++) {
-        double fps[programs], first_ms[programs];
+        SpinRun r[programs];
         for (int i = 0; i < programs; i++) {
             const Program p = static_cast<Program>((round + i) % programs);
-            if (!measure_spin(server, p, counter, &fps[p], &first_ms[p])) {
+            if (!measure_spin(server, p, counter, &r[p])) {
                 std::fprintf(stderr, "%s did not spin in Xvfb\n", program_path[p]);
                 return false;
             }
         }
         for (int p = 0; p < programs; p++) {
-            s->fps[p].push_back(fps[p]);
-            s->first_frame_ms[p].push_back(first_ms[p]);
+            s->fps[p].push_back(r[p].fps);
+            s->cpu_us_per_frame[p].push_back(r[p].cpu_us_per_frame);
+            s->first_frame_ms[p].push_back(r[p].first_frame_ms);
         }
-        s->ratio_to_lit_cube.push_back(fps[viewer] / fps[lit_cube]);
-        s->ratio_to_clear_and_swap.push_back(fps[viewer] / fps[clear_and_swap]);
-        s->first_frame_ratio.push_back(first_ms[viewer] / first_ms[lit_cube]);
+        s->ratio_to_lit_cube.push_back(r[viewer].fps / r[lit_cube].fps);
+        s->ratio_to_clear_and_swap.push_back(r[viewer].fps / r[clear_and_swap].fps);
+        s->first_frame_ratio.push_back(r[viewer].first_frame_ms / r[lit_cube].first_frame_ms);
     }
     return true;
 }
@@ -410,8 +443,13 @@ int main(int argc, char **argv) {
         row("gltb_apply", ns["apply"], "ns", "its bare GL calls", ns["apply_bare_gl"], r, "<= 1.5",
             r <= 1.5);
     }
+    if (ns.count("frame") && ns.count("frame_bare_gl")) {
+        const double r = ns["frame"] / ns["frame_bare_gl"];
+        row("frame, 300 x 300 offscreen", ns["frame"] / 1e3, "us", "its bare GL calls",
+            ns["frame_bare_gl"] / 1e3, r, "<= 1.05", r <= 1.05);
+    }
     if (ns.count("frame") && ns.count("clear_frame")) {
-        row("frame, 300 x 300 offscreen", ns["frame"] / 1e3, "us", "a frame that only clears",
+        row("  the same, context", ns["frame"] / 1e3, "us", "a frame that only clears",
             ns["clear_frame"] / 1e3, ns["frame"] / ns["clear_frame"], "-", true);
     }
     if (with_viewer) {
@@ -427,9 +465,17 @@ int main(int argc, char **argv) {
             median(a.fps[lit_cube]), to_lit, ">= 0.97", to_lit >= 0.97);
         row("  the same, context", median(a.fps[viewer]), "fps", "clear and swap, Xvfb",
             median(a.fps[clear_and_swap]), median(a.ratio_to_clear_and_swap), "-", true);
+        // The same work per frame shows as the same CPU time per frame.
+        const auto cpu_row = [](const char *figure, const char *limit, const Spins &spins) {
+            const double v = median(spins.cpu_us_per_frame[viewer]);
+            const double l = median(spins.cpu_us_per_frame[lit_cube]);
+            row(figure, v, "us", limit, l, v / l, "-", true);
+        };
+        cpu_row("  CPU per frame", "the lit cube alone", a);
         const double one_to_lit = median(one.ratio_to_lit_cube);
         row("spinning, 1 llvmpipe thread", median(one.fps[viewer]), "fps", "the lit cube, 1 thread",
             median(one.fps[lit_cube]), one_to_lit, ">= 0.97", one_to_lit >= 0.97);
+        cpu_row("  CPU per frame, 1 thread", "the lit cube, 1 thread", one);
         const double first = median(a.first_frame_ratio);
         row("exec to first frame, Xvfb", median(a.first_frame_ms[viewer]), "ms",
             "the lit cube alone, Xvfb", median(a.first_frame_ms[lit_cube]), first, "<= 1.2",
