@@ -92,18 +92,22 @@ void apply(benchmark::State &state) {
 }
 BENCHMARK(apply);
 
-// The seven GL calls of gltb_apply on their own, with the same increment.
+// The seven GL calls of gltb_apply on their own, with the same increment, folded into m.
+void bare_apply(float m[16]) {
+    glPushMatrix();
+    glLoadIdentity();
+    glRotatef(6.0229f, 0, 1, 0);
+    glMultMatrixf(m);
+    glGetFloatv(GL_MODELVIEW_MATRIX, m);
+    glPopMatrix();
+    glMultMatrixf(m);
+}
+
 void apply_bare_gl(benchmark::State &state) {
     float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     glLoadIdentity();
     for (auto _ : state) {
-        glPushMatrix();
-        glLoadIdentity();
-        glRotatef(6.0229f, 0, 1, 0);
-        glMultMatrixf(m);
-        glGetFloatv(GL_MODELVIEW_MATRIX, m);
-        glPopMatrix();
-        glMultMatrixf(m);
+        bare_apply(m);
     }
 }
 BENCHMARK(apply_bare_gl);
@@ -126,13 +130,7 @@ void frame_bare_gl(benchmark::State &state) {
     for (auto _ : state) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glPushMatrix();
-        glPushMatrix();
-        glLoadIdentity();
-        glRotatef(6.0229f, 0, 1, 0);
-        glMultMatrixf(m);
-        glGetFloatv(GL_MODELVIEW_MATRIX, m);
-        glPopMatrix();
-        glMultMatrixf(m);
+        bare_apply(m);
         draw_cube();
         glPopMatrix();
         glFlush();

@@ -104,16 +104,10 @@ TEST_F(Desktop, TheCloseButtonEndsTheProgramWithStatusZeroAndNoMessage) {
     EXPECT_EQ(read_log(), "");
 }
 
-// Twice the width, the same 45 degree vertical field: the same 144-pixel square about x = 300.
 TEST_F(Desktop, AResizeTo600By300KeepsTheSquareItsHeightAndCentresIt) {
     window_manager_resize(run.display(), run.window, 600, 300);
     ASSERT_TRUE(window_wait_size(run.display(), run.window, 600, 300, patient(5000)));
-    Image wide;
-    EXPECT_TRUE(wait_for_picture(
-        run.display(), run.window,
-        [](const Image &i) { return i.width == 600 && square_faults(i, 228, 371, 78, 221) == 0; },
-        patient(5000), &wide))
-        << "faults: " << (wide.width == 600 ? square_faults(wide, 228, 371, 78, 221) : -1);
+    expect_the_wide_square(run.display(), run.window, patient(5000));
 }
 
 } // namespace

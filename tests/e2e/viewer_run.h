@@ -52,6 +52,17 @@ inline int square_faults(const Image &image, int left, int right, int top, int b
     return faults;
 }
 
+// Waits for the picture of a window made 600 x 300: twice the width, the same 45 degree vertical
+// field, so the same 144-pixel square, centred at x = 300.
+inline void expect_the_wide_square(Display *display, Window window, int timeout_ms) {
+    Image wide;
+    EXPECT_TRUE(wait_for_picture(
+        display, window,
+        [](const Image &i) { return i.width == 600 && square_faults(i, 228, 371, 78, 221) == 0; },
+        timeout_ms, &wide))
+        << "faults: " << (wide.width == 600 ? square_faults(wide, 228, 371, 78, 221) : -1);
+}
+
 inline bool lit(Colour c) {
     return !(c == black);
 }

@@ -30,13 +30,7 @@ TEST_F(Viewer, OpensA300By300WindowShowingTheFrontFace) {
 
 TEST_F(Viewer, AWiderWindowKeepsTheSquareItsHeightAndCentresIt) {
     ASSERT_TRUE(window_resize(run.display(), run.window, 600, 300));
-    Image wide;
-    // Twice the width, the same 45 degree vertical field: the same 144-pixel square about x = 300.
-    EXPECT_TRUE(wait_for_picture(
-        run.display(), run.window,
-        [](const Image &i) { return i.width == 600 && square_faults(i, 228, 371, 78, 221) == 0; },
-        patient(5000), &wide))
-        << "faults: " << (wide.width == 600 ? square_faults(wide, 228, 371, 78, 221) : -1);
+    expect_the_wide_square(run.display(), run.window, patient(5000));
 }
 
 TEST_F(Viewer, OtherKeysChangeNothing) {
