@@ -168,7 +168,7 @@ static void gltb_end_drag(int time) {
         gltb_angle = 0;
         if (gltb_spin) {
             gltb_spinning = false;
-            glutIdleFunc(NULL);
+            gltb_request_spin_frames();
         }
     }
 }
