@@ -455,20 +455,27 @@ constexpr long from_user = 2;
 
 } // namespace
 
-std::string window_manager_title(Display *display, Window window) {
-    Atom type;
-    int format;
-    unsigned long items, after;
-    unsigned char *data = nullptr;
-    std::string title;
-    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_VISIBLE_NAME", False), 0,
-                           1024, False, XInternAtom(display, "UTF8_STRING", False), &type, &format,
-                           &items, &after, &data) == Success &&
-        data != nullptr) {
-        title.assign(reinterpret_cast<const char *>(data), items);
-        XFree(data);
-    }
-    return title;
+std::string window_manager_title(Display *display, Window window, int timeout_ms) {
+    const Atom visible_name = XInternAtom(display, "_NET_WM_VISIBLE_NAME", False);
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    const long deadline = now_ms() + timeout_ms;
+    do {
+        Atom type;
+        int format;
+        unsigned long items, after;
+        unsigned char *data = nullptr;
+        if (XGetWindowProperty(display, window, visible_name, 0, 1024, False, utf8, &type, &format,
+                               &items, &after, &data) == Success &&
+            data != nullptr) {
+            const std::string title(reinterpret_cast<const char *>(data), items);
+            XFree(data);
+            if (!title.empty()) {
+                return title;
+            }
+        }
+        pause_ms(10);
+    } while (now_ms() < deadline);
+    return "";
 }
 
 void window_iconify(Display *display, Window window) {
@@ -495,9 +502,16 @@ void window_manager_resize(Display *display, Window window, int width, int heigh
     window_manager_request(display, window, "_NET_MOVERESIZE_WINDOW", flags, 0, 0, width, height);
 }
 
-bool window_viewable(Display *display, Window window) {
-    XWindowAttributes a;
-    return XGetWindowAttributes(display, window, &a) && a.map_state == IsViewable;
+bool window_wait_viewable(Display *display, Window window, bool viewable, int timeout_ms) {
+    const long deadline = now_ms() + timeout_ms;
+    do {
+        XWindowAttributes a;
+        if ((XGetWindowAttributes(display, window, &a) && a.map_state == IsViewable) == viewable) {
+            return true;
+        }
+        pause_ms(10);
+    } while (now_ms() < deadline);
+    return false;
 }
 
 Window cover_window(Display *display, Window window, int margin) {

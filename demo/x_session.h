@@ -124,9 +124,9 @@ void key_event(Display *display, unsigned long keysym, bool down);
 // Presses and releases the key for `keysym`.
 void key_tap(Display *display, unsigned long keysym);
 
-// The title that the window manager shows for the window (its _NET_WM_VISIBLE_NAME); empty if
-// it shows none.
-std::string window_manager_title(Display *display, Window window);
+// The title that the window manager shows for the window (its _NET_WM_VISIBLE_NAME), waiting up
+// to timeout_ms for it to show one; empty if it shows none.
+std::string window_manager_title(Display *display, Window window, int timeout_ms);
 
 // Asks the window manager to minimise the window, as ICCCM's iconify request does.
 void window_iconify(Display *display, Window window);
@@ -143,8 +143,9 @@ void window_close(Display *display, Window window);
 // Asks the window manager to make the window width x height pixels, as a drag of its border does.
 void window_manager_resize(Display *display, Window window, int width, int height);
 
-// True while the window is mapped and all its ancestors are.
-bool window_viewable(Display *display, Window window);
+// Waits up to timeout_ms until the window is viewable (mapped, with all its ancestors) or, with
+// `viewable` false, until it is not; true if it became so.
+bool window_wait_viewable(Display *display, Window window, bool viewable, int timeout_ms);
 
 // Maps a window of the server's own, not managed, that covers `window` with `margin` pixels to
 // spare on every side, above every other window.

@@ -20,13 +20,18 @@ hardening_packages=(clang-14 libclang-rt-14-dev valgrind clang-format-14)
 hardening_needs="clang 14 with its sanitizer runtimes, valgrind and clang-format 14"
 
 # To check the Debian package and the desktop files the way the distributions do.
-package_packages=(dpkg-dev lintian desktop-file-utils appstream mandoc man-db librsvg2-bin)
+package_packages=(dpkg-dev lintian desktop-file-utils appstream mandoc man-db)
 package_needs="desktop-file-utils, AppStream (appstreamcli) and mandoc"
+
+# To render the PNG icons from the scalable one.
+icons_packages=(librsvg2-bin)
+icons_needs="librsvg (rsvg-convert)"
 
 # The processors to build with, also where nproc is missing.
 build_jobs=$(getconf _NPROCESSORS_ONLN 2>/dev/null || echo 2)
 
-# Installs the Debian packages of the named groups (build, headless, test, hardening, package)
+# Installs the Debian packages of the named groups (build, headless, test, hardening, package,
+# icons)
 # that are missing. Without root it prints the apt-get line to run and stops before anything else
 # is done. On a system without dpkg and apt it says what is needed in plain library names and
 # goes on.

@@ -60,12 +60,7 @@ class Desktop : public ::testing::Test {
 };
 
 TEST_F(Desktop, TheWindowManagerShowsTheTitle) {
-    std::string title;
-    for (int i = 0; i < 100 && title.empty(); i++) {
-        title = window_manager_title(run.display(), run.window);
-        hold_for(10);
-    }
-    EXPECT_EQ(title, "Zelm 3D ");
+    EXPECT_EQ(window_manager_title(run.display(), run.window, patient(1000)), "Zelm 3D ");
 }
 
 // 30 ms over 3 s: the program sleeps in GLUT's event wait, with no idle callback to call.
@@ -74,17 +69,13 @@ constexpr double asleep_s = 0.030;
 TEST_F(Desktop, MinimisedItUsesNoCpuAndRestoredItSpinsOn) {
     spin();
     window_iconify(run.display(), run.window);
-    for (int i = 0; i < 200 && window_viewable(run.display(), run.window); i++) {
-        hold_for(10);
-    }
-    ASSERT_FALSE(window_viewable(run.display(), run.window)) << "the window was not minimised";
+    ASSERT_TRUE(window_wait_viewable(run.display(), run.window, false, patient(2000)))
+        << "the window was not minimised";
     EXPECT_LE(cpu_over_three_seconds(), asleep_s);
 
     window_activate(run.display(), run.window);
-    for (int i = 0; i < 200 && !window_viewable(run.display(), run.window); i++) {
-        hold_for(10);
-    }
-    ASSERT_TRUE(window_viewable(run.display(), run.window)) << "the window was not restored";
+    ASSERT_TRUE(window_wait_viewable(run.display(), run.window, true, patient(2000)))
+        << "the window was not restored";
     expect_frames("no spin after the restore");
 }
 
