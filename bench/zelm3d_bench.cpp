@@ -10,7 +10,7 @@
 // Flags: Google Benchmark's own, and --no-viewer to leave out the runs in Xvfb.
 #include "app.h"
 #include "scene.h"
-#include "trackball.h"
+#include <zelm3d/trackball.h>
 
 #include "glut_stand_in.h"
 #include "offscreen_gl.h"

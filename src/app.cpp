@@ -1,7 +1,7 @@
 #include "app.h"
 
 #include "scene.h"
-#include "trackball.h"
+#include <zelm3d/trackball.h>
 
 #include <GL/glut.h>
 

@@ -1,5 +1,5 @@
 #include "app.h"
-#include "trackball.h"
+#include <zelm3d/trackball.h>
 
 #include <GL/glut.h>
 

@@ -2,7 +2,7 @@
 #ifndef ZELM3D_SCENE_H
 #define ZELM3D_SCENE_H
 
-#include "trackball.h" // Float3
+#include "float3.h"
 
 // Corner k of the cube of edge 10 centred on the origin: x, y and z are +5 where bits 0, 1 and 2
 // of k are set, else -5.

@@ -1,7 +1,9 @@
 // The trackball's preconditions are checked in every build, Release included.
 #undef NDEBUG
 
-#include "trackball.h"
+#include "float3.h"
+
+#include <zelm3d/trackball.h>
 
 #include <GL/glut.h>
 

@@ -2,7 +2,7 @@
 // keyboard and pointer callbacks, with the stand-in GLUT.
 #include "app.h"
 #include "scene.h"
-#include "trackball.h"
+#include <zelm3d/trackball.h>
 
 #include "glut_stand_in.h"
 #include "modules_reset.h"

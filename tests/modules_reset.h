@@ -4,7 +4,7 @@
 #define ZELM3D_MODULES_RESET_H
 
 #include "scene.h"
-#include "trackball.h"
+#include <zelm3d/trackball.h>
 
 #include "glut_stand_in.h"
 

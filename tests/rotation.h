@@ -3,7 +3,7 @@
 #define ZELM3D_ROTATION_H
 
 #include "offscreen_gl.h"
-#include "trackball.h"
+#include "float3.h"
 
 #include <gtest/gtest.h>
 

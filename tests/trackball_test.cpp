@@ -2,7 +2,7 @@
 // callbacks, with the stand-in GLUT clock and modifiers. What a drag sets is read back from the
 // turn that the next frame multiplies onto the model-view matrix.
 #include "app.h"
-#include "trackball.h"
+#include <zelm3d/trackball.h>
 
 #include "glut_stand_in.h"
 #include "modules_reset.h"

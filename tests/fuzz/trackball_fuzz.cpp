@@ -3,7 +3,7 @@
 // that the rotation is still a rotation and that frames keep coming exactly while the trackball
 // spins in a window that can be seen.
 #include "app.h"
-#include "trackball.h"
+#include <zelm3d/trackball.h>
 
 #include "glut_stand_in.h"
 #include "modules_reset.h"
