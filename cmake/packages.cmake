@@ -55,11 +55,7 @@ else()
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 endif()
 
-# File times from the release's date, unless the builder sets SOURCE_DATE_EPOCH itself; folder
-# permissions that do not follow the builder's umask.
-set(ZELM3D_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
-                                 WORLD_READ WORLD_EXECUTE)
-set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${ZELM3D_DIRECTORY_PERMISSIONS})
+# File times from the release's date, unless the builder sets SOURCE_DATE_EPOCH itself.
 configure_file(${PROJECT_SOURCE_DIR}/cmake/cpack_options.cmake.in cpack_options.cmake @ONLY)
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/cpack_options.cmake)
 include(CPack)

@@ -10,18 +10,22 @@ headless_packages=(xvfb libx11-dev libxtst-dev imagemagick)
 headless_needs="Xvfb, Xlib, XTest (libXtst) and ImageMagick"
 
 # To test and benchmark it: GoogleTest, an offscreen Mesa context, a private X server driven by
-# XTest with a window manager in it, and Google Benchmark (built with the tests).
-test_packages=(libgtest-dev libosmesa6-dev xvfb libx11-dev libxtst-dev openbox libbenchmark-dev)
-test_needs="GoogleTest, OSMesa, Xvfb, Xlib, XTest (libXtst), Openbox and Google Benchmark"
+# XTest with a window manager in it, a Wayland compositor with its X server, Google Benchmark
+# (built with the tests), and pkg-config for building against the installed trackball.
+test_packages=(libgtest-dev libosmesa6-dev xvfb libx11-dev libxtst-dev openbox weston xwayland
+    libbenchmark-dev pkg-config)
+test_needs="GoogleTest, OSMesa, Xvfb, Xlib, XTest (libXtst), Openbox, Weston with Xwayland, Google Benchmark and pkg-config"
 
 # To harden it: clang 14 with its sanitizer and libFuzzer runtimes, valgrind, and the
 # clang-format that the sources are formatted with.
 hardening_packages=(clang-14 libclang-rt-14-dev valgrind clang-format-14)
 hardening_needs="clang 14 with its sanitizer runtimes, valgrind and clang-format 14"
 
-# To check the Debian package and the desktop files the way the distributions do.
-package_packages=(dpkg-dev lintian desktop-file-utils appstream mandoc man-db)
-package_needs="desktop-file-utils, AppStream (appstreamcli) and mandoc"
+# To build the Debian packages and check them and the desktop files the way the distributions
+# do: lintian, hardening-check (devscripts) and diffoscope for two builds that should be one.
+package_packages=(dpkg-dev lintian desktop-file-utils appstream mandoc man-db devscripts
+    diffoscope-minimal)
+package_needs="dpkg-dev, lintian, desktop-file-utils, AppStream (appstreamcli), mandoc, devscripts and diffoscope"
 
 # To render the PNG icons from the scalable one.
 icons_packages=(librsvg2-bin)

@@ -83,6 +83,8 @@ inline int patient(int ms) {
 
 // One run of the viewer on its own server, from its first frame.
 struct ViewerRun {
+    std::string program = program_under_test();
+    std::string title = "Zelm 3D ";
     XServer server;
     pid_t pid = 0;
     Window window = 0;
@@ -106,9 +108,9 @@ struct ViewerRun {
         if (window_manager) {
             ASSERT_TRUE(window_manager_start(&server, &error)) << error;
         }
-        pid = program_start(server.name, program_under_test(), args, stderr_path);
-        window = window_wait(display(), "Zelm 3D ", patient(10000));
-        ASSERT_NE(window, 0u) << "no window titled \"Zelm 3D \"";
+        pid = program_start(server.name, program, args, stderr_path);
+        window = window_wait(display(), title.c_str(), patient(10000));
+        ASSERT_NE(window, 0u) << "no window titled \"" << title << "\"";
         if (!window_manager) {
             // With no window manager the window is mapped at (-1, -1), partly off screen.
             ASSERT_TRUE(window_move(display(), window, 100, 100));
@@ -135,6 +137,64 @@ struct ViewerRun {
     }
 };
 
+// A drag of `button` (with Shift held around it if asked) from (x, y) along `steps` of
+// (dx, dy) pixels. When the drag turns the model, every motion is sent only after the frame of
+// the one before, as GLUT folds all queued events into one frame.
+struct Drag {
+    int button;
+    bool shift;
+    int x, y;
+    int dx, dy, steps;
+};
+
+inline void press(ViewerRun &run, const Drag &d) {
+    pointer_move(run.display(), run.window, d.x, d.y);
+    if (d.shift) {
+        key_event(run.display(), XK_Shift_L, true);
+    }
+    pointer_button(run.display(), d.button, true);
+}
+
+inline void release(ViewerRun &run, const Drag &d) {
+    pointer_button(run.display(), d.button, false);
+    if (d.shift) {
+        key_event(run.display(), XK_Shift_L, false);
+    }
+}
+
+// Moves through all the steps but the last, each followed by its frame.
+inline void move_along(ViewerRun &run, const Drag &d, int steps) {
+    Image before = run.capture();
+    for (int i = 1; i <= steps; i++) {
+        pointer_move(run.display(), run.window, d.x + i * d.dx, d.y + i * d.dy);
+        Image after;
+        ASSERT_TRUE(wait_for_change(run.display(), run.window, before, patient(5000), &after))
+            << "no frame after step " << i;
+        before = after;
+    }
+}
+
+// A drag that ends with a slow release, so the model stops; the picture once it holds still.
+inline Image slow_drag(ViewerRun &run, const Drag &d) {
+    press(run, d);
+    move_along(run, d, d.steps);
+    Image still;
+    EXPECT_TRUE(wait_for_still(run.display(), run.window, 100, patient(5000), &still));
+    release(run, d); // over 10 ms after the last step
+    EXPECT_TRUE(wait_for_still(run.display(), run.window, 200, patient(5000), &still));
+    return still;
+}
+
+// A drag whose last step and release go out together, well within 10 ms of each other.
+inline void quick_drag(ViewerRun &run, const Drag &d) {
+    press(run, d);
+    move_along(run, d, d.steps - 1);
+    pointer_move(run.display(), run.window, d.x + d.steps * d.dx, d.y + d.steps * d.dy);
+    release(run, d);
+}
+
+constexpr int left_button = 1;
+constexpr int middle_button = 2;
 } // namespace viewer_run
 
 #endif

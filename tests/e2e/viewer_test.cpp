@@ -48,64 +48,6 @@ TEST_F(Viewer, EscapeEndsTheProgramWithStatusZero) {
     EXPECT_EQ(run.escape(), 0);
 }
 
-// A drag of `button` (with Shift held around it if asked) from (x, y) along `steps` of
-// (dx, dy) pixels. When the drag turns the cube, every motion is sent only after the frame of
-// the one before, as GLUT folds all queued events into one frame.
-struct Drag {
-    int button;
-    bool shift;
-    int x, y;
-    int dx, dy, steps;
-};
-
-void press(ViewerRun &run, const Drag &d) {
-    pointer_move(run.display(), run.window, d.x, d.y);
-    if (d.shift) {
-        key_event(run.display(), XK_Shift_L, true);
-    }
-    pointer_button(run.display(), d.button, true);
-}
-
-void release(ViewerRun &run, const Drag &d) {
-    pointer_button(run.display(), d.button, false);
-    if (d.shift) {
-        key_event(run.display(), XK_Shift_L, false);
-    }
-}
-
-// Moves through all the steps but the last, each followed by its frame.
-void move_along(ViewerRun &run, const Drag &d, int steps) {
-    Image before = run.capture();
-    for (int i = 1; i <= steps; i++) {
-        pointer_move(run.display(), run.window, d.x + i * d.dx, d.y + i * d.dy);
-        Image after;
-        ASSERT_TRUE(wait_for_change(run.display(), run.window, before, patient(5000), &after))
-            << "no frame after step " << i;
-        before = after;
-    }
-}
-
-// A drag that ends with a slow release, so the cube stops; the picture once it holds still.
-Image slow_drag(ViewerRun &run, const Drag &d) {
-    press(run, d);
-    move_along(run, d, d.steps);
-    Image still;
-    EXPECT_TRUE(wait_for_still(run.display(), run.window, 100, patient(5000), &still));
-    release(run, d); // over 10 ms after the last step
-    EXPECT_TRUE(wait_for_still(run.display(), run.window, 200, patient(5000), &still));
-    return still;
-}
-
-// A drag whose last step and release go out together, well within 10 ms of each other.
-void quick_drag(ViewerRun &run, const Drag &d) {
-    press(run, d);
-    move_along(run, d, d.steps - 1);
-    pointer_move(run.display(), run.window, d.x + d.steps * d.dx, d.y + d.steps * d.dy);
-    release(run, d);
-}
-
-constexpr int left_button = 1;
-constexpr int middle_button = 2;
 const Drag rightwards = {middle_button, false, 150, 150, 6, 0, 8};
 
 TEST_F(Viewer, AMiddleDragToTheRightBringsTheLeftFaceIntoView) {
