@@ -118,7 +118,7 @@ struct ViewerRun {
         ASSERT_TRUE(wait_for_picture(
             display(), window, [](const Image &i) { return lit(i.at(150, 150)); }, patient(10000),
             &first))
-            << "no first frame";
+            << "no first frame; last seen: " << picture_at(first, 150, 150);
     }
 
     // Presses Escape over the window; the program's exit status, or -1 if it does not end.
