@@ -384,7 +384,7 @@ ViewerFigures measure_viewer(int rounds) {
     f.minimised_cpu_s = cpu_over_three_seconds(server, counter, true);
     f.ok = f.ok && f.rest_cpu_s >= 0 && f.minimised_cpu_s >= 0;
     unlink(counter.c_str());
-    xvfb_stop(&server);
+    server_stop(&server);
     return f;
 }
 

@@ -113,6 +113,6 @@ int main(int argc, char **argv) {
         status = run(server.display, window, pid, argv[2]);
     }
     program_kill(pid);
-    xvfb_stop(&server);
+    server_stop(&server);
     return status;
 }

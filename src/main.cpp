@@ -1,4 +1,5 @@
 #include "app.h"
+#include "desktop.h"
 #include <zelm3d/trackball.h>
 
 #include <GL/glut.h>
@@ -9,6 +10,7 @@ int main(int argc, char **argv) {
     glutInitWindowSize(300, 300);
     glutInitDisplayMode(GLUT_DOUBLE | GLUT_RGB);
     glutCreateWindow("Zelm 3D ");
+    desktop_adopt_window();
 
     init_scene();
 

@@ -5,11 +5,16 @@
 
 #include <X11/Xlib.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -111,7 +116,74 @@ bool window_manager_start(XServer *server, std::string *error) {
     return false;
 }
 
-void xvfb_stop(XServer *server) {
+bool weston_start(XServer *server, std::string *error, bool *skip) {
+    *skip = false;
+    if (system("command -v weston >/dev/null 2>&1 && command -v Xwayland >/dev/null 2>&1") != 0) {
+        *skip = true;
+        *error = "weston or Xwayland is not installed (packages weston, xwayland)";
+        return false;
+    }
+    char folder[] = "/tmp/zelm3d-weston-XXXXXX";
+    if (mkdtemp(folder) == nullptr) {
+        *error = "cannot make a runtime folder for weston";
+        return false;
+    }
+    server->runtime_dir = folder;
+    const std::string log = server->runtime_dir + "/weston.log";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDERR_FILENO);
+        dup2(null, STDOUT_FILENO);
+        setenv("XDG_RUNTIME_DIR", folder, 1);
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        const std::string log_option = "--log=" + log;
+        execlp("weston", "weston", "--backend=headless-backend.so", "--xwayland",
+               "--socket=zelm3d-wayland", "--width=1024", "--height=768", "--idle-time=0",
+               log_option.c_str(), static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    if (pid < 0) {
+        *error = "fork failed";
+        return false;
+    }
+    server->compositor_pid = pid;
+    // weston opens the X display itself and starts Xwayland when the first client connects.
+    const char *announcement = "xserver listening on display ";
+    const long deadline = now_ms() + 10000;
+    do {
+        FILE *f = std::fopen(log.c_str(), "r");
+        char line[512];
+        while (f != nullptr && std::fgets(line, sizeof line, f) != nullptr) {
+            const char *at = std::strstr(line, announcement);
+            if (at != nullptr) {
+                server->name = std::string(at + std::strlen(announcement));
+                server->name.erase(server->name.find_last_not_of(" \n") + 1);
+            }
+        }
+        if (f != nullptr) {
+            std::fclose(f);
+        }
+        if (!server->name.empty()) {
+            server->display = XOpenDisplay(server->name.c_str());
+            if (server->display != nullptr) {
+                XSetErrorHandler(report_x_error);
+                return true;
+            }
+            *error = "cannot connect to weston's Xwayland at " + server->name;
+            return false;
+        }
+        if (!program_running(pid)) {
+            break;
+        }
+        pause_ms(10);
+    } while (now_ms() < deadline);
+    *error = "weston reported no X display within 10 s (its log: " + log + ")";
+    return false;
+}
+
+void server_stop(XServer *server) {
     if (server->window_manager_pid > 0) {
         program_kill(server->window_manager_pid);
         server->window_manager_pid = 0;
@@ -120,12 +192,153 @@ void xvfb_stop(XServer *server) {
         display_close(server->display);
         server->display = nullptr;
     }
-    if (server->pid > 0) {
-        kill(server->pid, SIGTERM);
-        if (program_wait(server->pid, 5000) == -1) {
-            program_kill(server->pid);
+    for (pid_t *pid : {&server->pid, &server->compositor_pid}) {
+        if (*pid > 0) {
+            kill(*pid, SIGTERM);
+            if (program_wait(*pid, 5000) == -1) {
+                program_kill(*pid);
+            }
+            *pid = 0;
         }
-        server->pid = 0;
+    }
+    if (!server->runtime_dir.empty()) {
+        const std::string remove = "rm -rf '" + server->runtime_dir + "'";
+        if (system(remove.c_str()) != 0) {
+            std::fprintf(stderr, "could not remove %s\n", server->runtime_dir.c_str());
+        }
+        server->runtime_dir.clear();
+    }
+}
+
+namespace {
+
+// The path of the socket that local clients of display ":N" connect to.
+std::string display_socket(int number) {
+    return "/tmp/.X11-unix/X" + std::to_string(number);
+}
+
+volatile sig_atomic_t relay_cut_asked = 0;
+
+void ask_relay_cut(int) {
+    relay_cut_asked = 1;
+}
+
+// Writes all of `size` bytes; false if the peer has gone.
+bool write_all(int fd, const char *data, ssize_t size) {
+    while (size > 0) {
+        const ssize_t n = write(fd, data, static_cast<size_t>(size));
+        if (n <= 0) {
+            return false;
+        }
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+// The relay's process: takes one client on `listener`, connects it to `server_path`, and copies
+// bytes both ways until either side ends. Once cut, it reads nothing more from the client.
+[[noreturn]] void relay_run(int listener, const std::string &server_path) {
+    signal(SIGPIPE, SIG_IGN);
+    signal(SIGUSR1, ask_relay_cut);
+    const int client = accept(listener, nullptr, nullptr);
+    const int server = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, server_path.c_str(), sizeof address.sun_path - 1);
+    if (client < 0 || server < 0 ||
+        connect(server, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
+        _exit(1);
+    }
+    bool cut = false;
+    char buffer[65536];
+    for (;;) {
+        if (relay_cut_asked && !cut) {
+            // The client's next write fails with EPIPE, while a read of it waits as before. What
+            // it wrote before still goes to the server, so that no reply it waits for is lost.
+            shutdown(client, SHUT_RD);
+            cut = true;
+            ssize_t n;
+            while ((n = recv(client, buffer, sizeof buffer, MSG_DONTWAIT)) > 0) {
+                if (!write_all(server, buffer, n)) {
+                    _exit(0);
+                }
+            }
+        }
+        pollfd fds[2] = {{server, POLLIN, 0}, {client, static_cast<short>(cut ? 0 : POLLIN), 0}};
+        if (poll(fds, 2, 50) < 0) {
+            continue; // interrupted by the cut
+        }
+        if (fds[0].revents != 0) {
+            const ssize_t n = read(server, buffer, sizeof buffer);
+            if (n <= 0 || !write_all(client, buffer, n)) {
+                _exit(0);
+            }
+        }
+        if (!cut && fds[1].revents != 0) {
+            const ssize_t n = read(client, buffer, sizeof buffer);
+            if (n <= 0 || !write_all(server, buffer, n)) {
+                _exit(0);
+            }
+        }
+    }
+}
+
+} // namespace
+
+bool relay_start(const XServer &server, DisplayRelay *relay, std::string *error) {
+    const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+    int number = 0;
+    // A display number that no server has: no socket file, and none in the abstract namespace
+    // that Xlib tries first.
+    for (int n = 500; n < 1000 && number == 0; n++) {
+        const std::string path = display_socket(n);
+        sockaddr_un abstract = {};
+        abstract.sun_family = AF_UNIX;
+        std::strncpy(abstract.sun_path + 1, path.c_str(), sizeof abstract.sun_path - 2);
+        const int probe = socket(AF_UNIX, SOCK_STREAM, 0);
+        const bool taken =
+            connect(probe, reinterpret_cast<sockaddr *>(&abstract),
+                    static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + path.size())) == 0;
+        close(probe);
+        sockaddr_un address = {};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+        if (!taken && access(path.c_str(), F_OK) != 0 &&
+            bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0) {
+            number = n;
+        }
+    }
+    if (number == 0 || listen(listener, 1) != 0) {
+        close(listener);
+        *error = "no free display number for a relay";
+        return false;
+    }
+    const std::string server_path = display_socket(std::atoi(server.name.c_str() + 1));
+    const pid_t pid = fork();
+    if (pid == 0) {
+        relay_run(listener, server_path);
+    }
+    close(listener);
+    if (pid < 0) {
+        unlink(display_socket(number).c_str());
+        *error = "fork failed";
+        return false;
+    }
+    relay->pid = pid;
+    relay->name = ":" + std::to_string(number);
+    return true;
+}
+
+void relay_cut(const DisplayRelay &relay) {
+    kill(relay.pid, SIGUSR1);
+}
+
+void relay_stop(DisplayRelay *relay) {
+    if (relay->pid > 0) {
+        program_kill(relay->pid);
+        relay->pid = 0;
+        unlink(display_socket(std::atoi(relay->name.c_str() + 1)).c_str());
     }
 }
 

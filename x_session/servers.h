@@ -1,5 +1,6 @@
 // The X servers that the viewer runs on in tests, benchmarks and the demo: a private Xvfb, with
-// or without openbox managing it. Timeouts are milliseconds.
+// or without openbox managing it, or the Xwayland of a private headless weston; and a relay that
+// can cut a program's connection. Timeouts are milliseconds.
 #ifndef ZELM3D_X_SESSION_SERVERS_H
 #define ZELM3D_X_SESSION_SERVERS_H
 
@@ -13,6 +14,14 @@ struct XServer {
     std::string name; // ":N", as the server chose it
     Display *display = nullptr;
     pid_t window_manager_pid = 0; // 0 for a bare server
+    pid_t compositor_pid = 0;     // weston, whose Xwayland this is; 0 for Xvfb
+    std::string runtime_dir;      // weston's private XDG_RUNTIME_DIR
+};
+
+// A go-between for one program's connection to a server, on a display name of its own.
+struct DisplayRelay {
+    pid_t pid = 0;
+    std::string name; // ":N", for the program's DISPLAY
 };
 
 // Starts a private 1024 x 768 x 24 Xvfb that picks a free display number itself; false on failure.
@@ -22,8 +31,24 @@ bool xvfb_start(XServer *server, std::string *error);
 // Starts openbox on the server and waits up to 10 s until it manages the screen; false on failure.
 bool window_manager_start(XServer *server, std::string *error);
 
-// Closes the connection and ends the window manager, if one runs, and the server.
-void xvfb_stop(XServer *server);
+// Starts weston with its headless backend and Xwayland, on a private socket and runtime folder,
+// and connects to the X display that weston reports, which starts Xwayland; waits up to 10 s.
+// False on failure, with `*skip` set when weston or Xwayland is not installed.
+bool weston_start(XServer *server, std::string *error, bool *skip);
+
+// Closes the connection and ends the window manager or compositor, if one runs, and the server.
+void server_stop(XServer *server);
+
+// Starts a relay to the server for the next program that connects to relay->name; false on
+// failure.
+bool relay_start(const XServer &server, DisplayRelay *relay, std::string *error);
+
+// Cuts the relayed connection so that the program learns of it only when it next writes: the
+// relay reads nothing more from it, while what the server sent before still reaches it.
+void relay_cut(const DisplayRelay &relay);
+
+// Ends the relay.
+void relay_stop(DisplayRelay *relay);
 
 // Closes a connection to a server.
 void display_close(Display *display);

@@ -32,27 +32,68 @@ constexpr long from_user = 2;
 
 // namespace
 
+namespace {
+
+// The UTF-8 text of the window's property `name`; empty if it has none.
+std::string utf8_property(Display *display, Window window, const char *name) {
+    Atom type;
+    int format;
+    unsigned long items, after;
+    unsigned char *data = nullptr;
+    std::string text;
+    if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 1024, False,
+                           XInternAtom(display, "UTF8_STRING", False), &type, &format, &items,
+                           &after, &data) == Success &&
+        data != nullptr) {
+        text.assign(reinterpret_cast<const char *>(data), items);
+        XFree(data);
+    }
+    return text;
+}
+
+} // namespace
+
 std::string window_manager_title(Display *display, Window window, int timeout_ms) {
-    const Atom visible_name = XInternAtom(display, "_NET_WM_VISIBLE_NAME", False);
-    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
     const long deadline = now_ms() + timeout_ms;
     do {
-        Atom type;
-        int format;
-        unsigned long items, after;
-        unsigned char *data = nullptr;
-        if (XGetWindowProperty(display, window, visible_name, 0, 1024, False, utf8, &type, &format,
-                               &items, &after, &data) == Success &&
-            data != nullptr) {
-            const std::string title(reinterpret_cast<const char *>(data), items);
-            XFree(data);
-            if (!title.empty()) {
-                return title;
-            }
+        const std::string title = utf8_property(display, window, "_NET_WM_VISIBLE_NAME");
+        if (!title.empty()) {
+            return title;
         }
         pause_ms(10);
     } while (now_ms() < deadline);
     return "";
+}
+
+std::string window_manager_class(Display *display, Window window, int timeout_ms) {
+    const long deadline = now_ms() + timeout_ms;
+    do {
+        const std::string name = utf8_property(display, window, "_OB_APP_NAME");
+        const std::string window_class = utf8_property(display, window, "_OB_APP_CLASS");
+        if (!name.empty() || !window_class.empty()) {
+            return name + "/" + window_class;
+        }
+        pause_ms(10);
+    } while (now_ms() < deadline);
+    return "";
+}
+
+std::vector<Window> window_manager_clients(Display *display) {
+    Atom type;
+    int format;
+    unsigned long items, after;
+    unsigned char *data = nullptr;
+    std::vector<Window> clients;
+    if (XGetWindowProperty(display, DefaultRootWindow(display),
+                           XInternAtom(display, "_NET_CLIENT_LIST", False), 0, 1024, False,
+                           XA_WINDOW, &type, &format, &items, &after, &data) == Success &&
+        data != nullptr) {
+        // Xlib hands 32-bit properties over as longs.
+        const unsigned long *windows = reinterpret_cast<const unsigned long *>(data);
+        clients.assign(windows, windows + items);
+        XFree(data);
+    }
+    return clients;
 }
 
 void window_iconify(Display *display, Window window) {

@@ -6,10 +6,18 @@
 #include "xlib_types.h"
 
 #include <string>
+#include <vector>
 
 // The title that the window manager shows for the window (its _NET_WM_VISIBLE_NAME), waiting up
 // to timeout_ms for it to show one; empty if it shows none.
 std::string window_manager_title(Display *display, Window window, int timeout_ms);
+
+// The class that openbox took the window on with, as "instance/class" (its _OB_APP_NAME and
+// _OB_APP_CLASS), waiting up to timeout_ms for it to show one; empty if it shows none.
+std::string window_manager_class(Display *display, Window window, int timeout_ms);
+
+// The windows that the window manager manages (its _NET_CLIENT_LIST).
+std::vector<Window> window_manager_clients(Display *display);
 
 // Asks the window manager to minimise the window, as ICCCM's iconify request does.
 void window_iconify(Display *display, Window window);

@@ -221,6 +221,18 @@ void window_destroy(Display *display, Window window) {
     XSync(display, False);
 }
 
+std::string window_class(Display *display, Window window) {
+    XClassHint hint = {};
+    if (!XGetClassHint(display, window, &hint)) {
+        return "";
+    }
+    const std::string both = std::string(hint.res_name ? hint.res_name : "") + "/" +
+                             (hint.res_class ? hint.res_class : "");
+    XFree(hint.res_name);
+    XFree(hint.res_class);
+    return both;
+}
+
 std::string picture_at(const Image &image, int x, int y) {
     if (image.width == 0) {
         return image.missing.empty() ? "no picture" : image.missing;

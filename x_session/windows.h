@@ -78,6 +78,9 @@ Window cover_window(Display *display, Window window, int margin);
 // Destroys a window made by this connection.
 void window_destroy(Display *display, Window window);
 
+// The window's WM_CLASS as "instance/class", such as "zelm3d/Zelm3D"; empty if it has none.
+std::string window_class(Display *display, Window window);
+
 // What the picture shows at pixel (x, y), or why there is no picture: for failure messages.
 std::string picture_at(const Image &image, int x, int y);
 

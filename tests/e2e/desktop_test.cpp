@@ -9,13 +9,14 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
 class Desktop : public ::testing::Test {
   protected:
     void SetUp() override {
-        run.start({}, log.c_str(), true);
+        run.start({}, log.c_str(), Server::openbox);
     }
     void TearDown() override {
         std::remove(log.c_str());
@@ -61,6 +62,15 @@ class Desktop : public ::testing::Test {
 
 TEST_F(Desktop, TheWindowManagerShowsTheTitle) {
     EXPECT_EQ(window_manager_title(run.display(), run.window, patient(1000)), "Zelm 3D ");
+}
+
+// Docks and task switchers match the window to the desktop entry's StartupWMClass by its class,
+// which openbox reads once, when it takes the window on; and it takes on one window, not two.
+TEST_F(Desktop, TheWindowManagerTookTheWindowOnWithItsClass) {
+    EXPECT_EQ(window_class(run.display(), run.window), "zelm3d/Zelm3D");
+    EXPECT_EQ(window_manager_class(run.display(), run.window, patient(1000)), "zelm3d/Zelm3D");
+    const std::vector<Window> clients = window_manager_clients(run.display());
+    EXPECT_EQ(clients, std::vector<Window>{run.window});
 }
 
 // 30 ms over 3 s: the program sleeps in GLUT's event wait, with no idle callback to call.

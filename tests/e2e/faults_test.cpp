@@ -50,24 +50,29 @@ TEST(Faults, ADisplayThatDoesNotExistEndsWithAMessage) {
     std::string error;
     ASSERT_TRUE(xvfb_start(&gone, &error)) << error;
     const std::string name = gone.name;
-    xvfb_stop(&gone);
+    server_stop(&gone);
 
     ErrorLog log;
     expect_clean_failure(
         program_start("", program_under_test(), {"-display", name}, log.path.c_str()), log);
 }
 
-TEST(Faults, TheServerGoingAwayWhileSpinningEndsWithAMessage) {
-    ErrorLog log;
-    ViewerRun run;
-    run.start({}, log.path.c_str());
-
+// Sets the cube spinning and waits for its frames.
+void spin(ViewerRun &run) {
     pointer_move(run.display(), run.window, 150, 150);
     pointer_button(run.display(), 2, true);
     pointer_move(run.display(), run.window, 160, 150);
     pointer_button(run.display(), 2, false); // quick: the cube spins
     Image after;
     ASSERT_TRUE(wait_for_change(run.display(), run.window, run.first, patient(5000), &after));
+}
+
+// Most often the spinning viewer next reads from the connection, and finds it closed.
+TEST(Faults, TheServerGoingAwayWhileSpinningEndsWithAMessage) {
+    ErrorLog log;
+    ViewerRun run;
+    run.start({}, log.path.c_str());
+    spin(run);
 
     // The test lets go of the server first, or its own connection would end it too.
     display_close(run.server.display);
@@ -75,6 +80,22 @@ TEST(Faults, TheServerGoingAwayWhileSpinningEndsWithAMessage) {
     kill(run.server.pid, SIGKILL);
     expect_clean_failure(run.pid, log);
     run.pid = 0;
+}
+
+// The connection cut so that the viewer can only find out by writing: its reads wait as before,
+// and its next request fails with EPIPE, which raises SIGPIPE unless the viewer ignores it.
+// Xlib then says the connection is broken, where a read of a closed one gives a fatal IO error.
+TEST(Faults, TheServerGoingAwayBeforeAWriteEndsWithXlibsMessage) {
+    ErrorLog log;
+    ViewerRun run;
+    run.start({}, log.path.c_str(), Server::relayed);
+    spin(run);
+
+    relay_cut(run.relay);
+    expect_clean_failure(run.pid, log);
+    run.pid = 0;
+    EXPECT_NE(read_file(log.path).find("broken"), std::string::npos)
+        << "stderr: " << read_file(log.path);
 }
 
 // GLUT takes its own options, but the window size is set after it has read them.

@@ -81,18 +81,28 @@ inline int patient(int ms) {
     return factor != nullptr ? ms * std::max(1, std::atoi(factor)) : ms;
 }
 
+// Where a run's program shows its window.
+enum class Server {
+    bare,    // a bare Xvfb
+    openbox, // an Xvfb that openbox manages
+    relayed, // a bare Xvfb, reached through a relay that can cut the connection
+    weston,  // the Xwayland of a headless weston, whose own window manager manages it
+};
+
 // One run of the viewer on its own server, from its first frame.
 struct ViewerRun {
     std::string program = program_under_test();
     std::string title = "Zelm 3D ";
     XServer server;
+    DisplayRelay relay;
     pid_t pid = 0;
     Window window = 0;
     Image first;
 
     ~ViewerRun() {
         program_kill(pid);
-        xvfb_stop(&server);
+        relay_stop(&relay);
+        server_stop(&server);
     }
 
     Display *display() const {
@@ -100,18 +110,31 @@ struct ViewerRun {
     }
 
     // Starts the program with `args`, its standard error into `stderr_path` if one is given, on
-    // a bare server or on one that openbox manages.
+    // a server of the given kind. Skips the test where weston or Xwayland is missing.
     void start(const std::vector<std::string> &args = {}, const char *stderr_path = nullptr,
-               bool window_manager = false) {
+               Server desktop = Server::bare) {
         std::string error;
-        ASSERT_TRUE(xvfb_start(&server, &error)) << error;
-        if (window_manager) {
+        if (desktop == Server::weston) {
+            bool skip = false;
+            if (!weston_start(&server, &error, &skip) && skip) {
+                GTEST_SKIP() << error;
+            }
+            ASSERT_NE(server.display, nullptr) << error;
+        } else {
+            ASSERT_TRUE(xvfb_start(&server, &error)) << error;
+        }
+        if (desktop == Server::openbox) {
             ASSERT_TRUE(window_manager_start(&server, &error)) << error;
         }
-        pid = program_start(server.name, program, args, stderr_path);
+        std::string display_name = server.name;
+        if (desktop == Server::relayed) {
+            ASSERT_TRUE(relay_start(server, &relay, &error)) << error;
+            display_name = relay.name;
+        }
+        pid = program_start(display_name, program, args, stderr_path);
         window = window_wait(display(), title.c_str(), patient(10000));
         ASSERT_NE(window, 0u) << "no window titled \"" << title << "\"";
-        if (!window_manager) {
+        if (desktop == Server::bare || desktop == Server::relayed) {
             // With no window manager the window is mapped at (-1, -1), partly off screen.
             ASSERT_TRUE(window_move(display(), window, 100, 100));
         }
