@@ -114,6 +114,18 @@ void window_close(Display *display, Window window) {
     window_manager_request(display, window, "_NET_CLOSE_WINDOW", CurrentTime, from_user);
 }
 
+void window_delete(Display *display, Window window) {
+    XEvent event = {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
+}
+
 void window_manager_resize(Display *display, Window window, int width, int height) {
     // Width and height given (bits 10 and 11), the window's own gravity kept.
     const long flags = 1L << 10 | 1L << 11 | from_user << 12;

@@ -31,6 +31,10 @@ void window_activate(Display *display, Window window);
 // Asks the window manager to close the window, as a click on its close button does.
 void window_close(Display *display, Window window);
 
+// Asks the window itself to close, as a window manager does when its close button is clicked:
+// ICCCM's WM_DELETE_WINDOW.
+void window_delete(Display *display, Window window);
+
 // Asks the window manager to make the window width x height pixels, as a drag of its border does.
 void window_manager_resize(Display *display, Window window, int width, int height);
 
