@@ -2,7 +2,9 @@
 // count and the CLOCK_MONOTONIC time of the first swap, in nanoseconds, are kept in the file
 // that ZELM3D_SWAP_COUNTER names, so that the measuring process reads them while it runs. With
 // ZELM3D_EXIT_AFTER_FIRST_SWAP set, the program ends at its first frame, so that a profile of
-// the whole run is a profile of its start-up.
+// the whole run is a profile of its start-up. With ZELM3D_SWAP_PAUSE_US set, every swap returns
+// that many microseconds late, as on a display that paces frames (16667 for 60 Hz). The last
+// matrix a frame multiplies on, which is the viewer's rotation, is kept beside the count.
 #include <GL/glx.h>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -12,6 +14,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "swap_counter.h"
 
@@ -34,7 +37,16 @@ SwapCount *shared_count() {
     return count;
 }
 
+float last_matrix[16];
+
 } // namespace
+
+extern "C" void glMultMatrixf(const GLfloat *m) {
+    using Multiply = void (*)(const GLfloat *);
+    static const Multiply real = reinterpret_cast<Multiply>(dlsym(RTLD_NEXT, "glMultMatrixf"));
+    real(m);
+    std::memcpy(last_matrix, m, sizeof last_matrix);
+}
 
 extern "C" void glXSwapBuffers(Display *display, GLXDrawable drawable) {
     using Swap = void (*)(Display *, GLXDrawable);
@@ -50,6 +62,13 @@ extern "C" void glXSwapBuffers(Display *display, GLXDrawable drawable) {
             clock_gettime(CLOCK_MONOTONIC, &t);
             count->first_swap_ns = static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
         }
-        __atomic_add_fetch(&count->swaps, 1, __ATOMIC_RELAXED);
+        std::memcpy(count->matrix, last_matrix, sizeof last_matrix);
+        __atomic_add_fetch(&count->swaps, 1, __ATOMIC_RELEASE);
+    }
+    static const char *pause = std::getenv("ZELM3D_SWAP_PAUSE_US");
+    if (pause != nullptr) {
+        const long us = std::atol(pause);
+        const timespec t = {us / 1000000, (us % 1000000) * 1000};
+        nanosleep(&t, nullptr);
     }
 }

@@ -7,6 +7,7 @@
 struct SwapCount {
     int64_t swaps;         // buffer swaps so far
     int64_t first_swap_ns; // CLOCK_MONOTONIC time of the first swap's return, in nanoseconds
+    float matrix[16];      // the last matrix that the last frame multiplied on, column-major
 };
 
 #endif

@@ -82,21 +82,44 @@ void drag_step_floor(benchmark::State &state) {
 }
 BENCHMARK(drag_step_floor);
 
+// Both sides of each GL comparison start every iteration from a model-view matrix reset to the
+// identity, and fold into a sound rotation: gltb_apply keeps its own orthonormal, and the bare
+// calls take a fresh copy of one of the rotations that the same increment turns through. A
+// matrix left to drift would shrink towards denormal numbers, whose arithmetic is slow, and
+// would draw a smaller cube.
 void apply(benchmark::State &state) {
     start_drag();
     gltb_on_motion(160, 150);
-    glLoadIdentity();
     for (auto _ : state) {
+        glLoadIdentity();
         gltb_apply();
     }
 }
 BENCHMARK(apply);
 
+// The increment of the drag from (150, 150) to (160, 150), in degrees about y.
+constexpr float bare_angle = 6.0229f;
+
+// The rotations of 0, 1, 2, ... increments, each built by GL afresh.
+struct Rotations {
+    static constexpr int count = 60;
+    float m[count][16];
+    Rotations() {
+        glPushMatrix();
+        for (int i = 0; i < count; i++) {
+            glLoadIdentity();
+            glRotatef(bare_angle * static_cast<float>(i), 0, 1, 0);
+            glGetFloatv(GL_MODELVIEW_MATRIX, m[i]);
+        }
+        glPopMatrix();
+    }
+};
+
 // The seven GL calls of gltb_apply on their own, with the same increment, folded into m.
 void bare_apply(float m[16]) {
     glPushMatrix();
     glLoadIdentity();
-    glRotatef(6.0229f, 0, 1, 0);
+    glRotatef(bare_angle, 0, 1, 0);
     glMultMatrixf(m);
     glGetFloatv(GL_MODELVIEW_MATRIX, m);
     glPopMatrix();
@@ -104,9 +127,12 @@ void bare_apply(float m[16]) {
 }
 
 void apply_bare_gl(benchmark::State &state) {
-    float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    glLoadIdentity();
+    const Rotations rotations;
+    float m[16];
+    int i = 0;
     for (auto _ : state) {
+        std::memcpy(m, rotations.m[i++ % Rotations::count], sizeof m);
+        glLoadIdentity();
         bare_apply(m);
     }
 }
@@ -123,11 +149,15 @@ void frame(benchmark::State &state) {
 }
 BENCHMARK(frame)->Unit(benchmark::kMicrosecond);
 
-// The same frame from its bare GL calls: the rotation's seven, then the cube.
+// The same frame from its bare GL calls: the rotation's seven, then the cube, turned through
+// the same orientations.
 void frame_bare_gl(benchmark::State &state) {
     start_drag(); // the same state as the viewer's frame
-    float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const Rotations rotations;
+    float m[16];
+    int i = 0;
     for (auto _ : state) {
+        std::memcpy(m, rotations.m[i++ % Rotations::count], sizeof m);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glPushMatrix();
         bare_apply(m);
@@ -357,8 +387,112 @@ double cpu_over_three_seconds(const XServer &server, const std::string &counter,
     return before < 0 || after < 0 ? -1 : after - before;
 }
 
+// A display that paces frames at 60 Hz: every swap returns 16.7 ms late.
+constexpr const char *paced_swap_pause_us = "16667";
+
+// Waits up to a second for a frame after the `after`th; false if none comes.
+bool wait_for_frame(const CountedRun &run, int64_t after) {
+    for (int i = 0; i < 1000 && run.swaps() <= after; i++) {
+        pause_s(0.001);
+    }
+    return run.swaps() > after;
+}
+
+// The turn, in degrees, of a drag of 96 one-pixel motions rightwards from the centre, on a 60 Hz
+// display or an unpaced one, with `per_frame` motions sent for each frame: sent together while
+// the viewer waits for the display, so that GLUT delivers them before one frame. Negative if the
+// run fails.
+double drag_turn(const XServer &server, const std::string &counter, bool paced, int per_frame) {
+    CountedRun run;
+    if (paced) {
+        setenv("ZELM3D_SWAP_PAUSE_US", paced_swap_pause_us, 1);
+    }
+    const bool started = run.start(server, ZELM3D_PROGRAM, counter);
+    unsetenv("ZELM3D_SWAP_PAUSE_US");
+    const Window window = started ? window_wait(server.display, "Zelm 3D ", 10000) : 0;
+    if (window == 0 || !window_move(server.display, window, 100, 100)) {
+        return -1;
+    }
+    pause_s(0.2);
+    pointer_move(server.display, window, 150, 150);
+    pointer_button(server.display, 2, true);
+    int64_t frames = run.swaps();
+    if (!wait_for_frame(run, frames)) {
+        return -1;
+    }
+    for (int i = 1; i <= 96; i++) {
+        if ((i - 1) % per_frame == 0) {
+            frames = run.swaps(); // the frame before, now waiting for the display
+        }
+        pointer_move(server.display, window, 150 + i, 150);
+        if (i % per_frame == 0 && !wait_for_frame(run, frames)) {
+            return -1;
+        }
+    }
+    pause_s(0.1);
+    pointer_button(server.display, 2, false); // slow: the cube stops
+    frames = run.swaps();
+    if (!wait_for_frame(run, frames)) {
+        return -1;
+    }
+    pause_s(0.05);
+    const float *m = run.count->matrix;
+    const double cosine = std::max(-1.0, std::min(1.0, (m[0] + m[5] + m[10] - 1.0) / 2));
+    return std::acos(cosine) * 180 / M_PI;
+}
+
+// Of `tries` flicks whose release comes 4 ms after their last motion, how many leave the cube
+// spinning, on a 60 Hz display or an unpaced one. A user's flick falls anywhere between two
+// frames, so the tries send their last motion at phases spread evenly over one frame of 60 Hz.
+// Negative if a run fails.
+int flick_spins(const XServer &server, const std::string &counter, bool paced, int tries) {
+    int spins = 0;
+    for (int t = 0; t < tries; t++) {
+        CountedRun run;
+        if (paced) {
+            setenv("ZELM3D_SWAP_PAUSE_US", paced_swap_pause_us, 1);
+        }
+        const bool started = run.start(server, ZELM3D_PROGRAM, counter);
+        unsetenv("ZELM3D_SWAP_PAUSE_US");
+        const Window window = started ? window_wait(server.display, "Zelm 3D ", 10000) : 0;
+        if (window == 0 || !window_move(server.display, window, 100, 100)) {
+            return -1;
+        }
+        pause_s(0.2);
+        pointer_move(server.display, window, 150, 150);
+        pointer_button(server.display, 2, true);
+        for (int i = 1; i <= 3; i++) {
+            const int64_t frames = run.swaps();
+            pointer_move(server.display, window, 150 + 2 * i, 150);
+            if (!wait_for_frame(run, frames)) {
+                return -1;
+            }
+        }
+        pause_s(0.016667 * t / tries);
+        pointer_move(server.display, window, 158, 150);
+        pause_s(0.004);
+        pointer_button(server.display, 2, false);
+        pause_s(0.2);
+        // A spin keeps frames coming with no input: more than the few that input asked for.
+        const int64_t before = run.swaps();
+        pause_s(0.2);
+        spins += run.swaps() - before > 3;
+    }
+    return spins;
+}
+
+struct PacedFigures {
+    double unpaced_turn = -1;      // degrees, at 1 motion a frame
+    double turn[3] = {-1, -1, -1}; // degrees, at 1, 4 and 16 motions a frame
+    int paced_spins = -1, unpaced_spins = -1;
+};
+
+constexpr int paced_per_frame[3] = {1, 4, 16};
+constexpr int flick_tries = 10;
+
 struct ViewerFigures {
     Spins all_threads, one_thread;
+    PacedFigures paced;
     double rest_cpu_s = -1, minimised_cpu_s = -1;
     bool ok = false;
 };
@@ -383,15 +517,52 @@ ViewerFigures measure_viewer(int rounds) {
     f.rest_cpu_s = cpu_over_three_seconds(server, counter, false);
     f.minimised_cpu_s = cpu_over_three_seconds(server, counter, true);
     f.ok = f.ok && f.rest_cpu_s >= 0 && f.minimised_cpu_s >= 0;
+    f.paced.unpaced_turn = drag_turn(server, counter, false, 1);
+    f.ok = f.ok && f.paced.unpaced_turn >= 0;
+    for (int i = 0; i < 3; i++) {
+        f.paced.turn[i] = drag_turn(server, counter, true, paced_per_frame[i]);
+        f.ok = f.ok && f.paced.turn[i] >= 0;
+    }
+    f.paced.paced_spins = flick_spins(server, counter, true, flick_tries);
+    f.paced.unpaced_spins = flick_spins(server, counter, false, flick_tries);
+    f.ok = f.ok && f.paced.paced_spins >= 0 && f.paced.unpaced_spins >= 0;
     unlink(counter.c_str());
     server_stop(&server);
     return f;
 }
 
+// The noise of an in-process figure: what repetitions of one benchmark differ by.
+constexpr double in_process_noise = 0.05;
+
+// The noise of paired runs in Xvfb: half the spread of their middle half, or the in-process
+// noise where that is larger.
+double paired_noise(std::vector<double> ratios) {
+    std::sort(ratios.begin(), ratios.end());
+    if (ratios.empty()) {
+        return in_process_noise;
+    }
+    const size_t n = ratios.size() - 1;
+    return std::max(in_process_noise, (ratios[(3 * n + 3) / 4] - ratios[n / 4]) / 2);
+}
+
+// What a row says. Every measured figure here does all of its limit's work and more, so a ratio
+// that beats the limit by more than the noise means a broken baseline, not a win: "suspect".
+// Otherwise "met" or "MISS" against the target, and nothing for a row without one.
+const char *verdict(double ratio, bool higher_is_better, double noise, const char *target,
+                    bool met) {
+    if (higher_is_better ? ratio > 1 + noise : ratio < 1 - noise) {
+        return "suspect";
+    }
+    if (std::strcmp(target, "-") == 0) {
+        return "";
+    }
+    return met ? "met" : "MISS";
+}
+
 void row(const char *figure, double value, const char *unit, const char *limit_name, double limit,
-         double ratio, const char *target, bool met) {
-    std::printf("| %-28s | %10.3f %-4s | %-26s | %10.3f %-4s | %6.3f | %-8s | %-4s |\n", figure,
-                value, unit, limit_name, limit, unit, ratio, target, met ? "met" : "MISS");
+         double ratio, const char *target, const char *verdict) {
+    std::printf("| %-28s | %10.3f %-4s | %-26s | %10.3f %-4s | %6.3f | %-8s | %-7s |\n", figure,
+                value, unit, limit_name, limit, unit, ratio, target, verdict);
 }
 
 } // namespace
@@ -424,31 +595,33 @@ int main(int argc, char **argv) {
     benchmark::Shutdown();
     offscreen_gl_end();
 
-    std::printf("\n| %-28s | %-15s | %-26s | %-15s | %-6s | %-8s | %-4s |\n", "figure", "measured",
+    std::printf("\n| %-28s | %-15s | %-26s | %-15s | %-6s | %-8s | %-7s |\n", "figure", "measured",
                 "limit", "limit measured", "ratio", "target", "");
     std::printf("|%s|%s|%s|%s|%s|%s|%s|\n", std::string(30, '-').c_str(),
                 std::string(17, '-').c_str(), std::string(28, '-').c_str(),
                 std::string(17, '-').c_str(), std::string(8, '-').c_str(),
-                std::string(10, '-').c_str(), std::string(6, '-').c_str());
+                std::string(10, '-').c_str(), std::string(9, '-').c_str());
     auto &ns = collector.ns;
     if (ns.count("drag_step") && ns.count("drag_step_floor")) {
         const double r = ns["drag_step"] / ns["drag_step_floor"];
         row("drag step", ns["drag_step"], "ns", "3 sqrt + 1 cos", ns["drag_step_floor"], r, "<= 2",
-            r <= 2);
+            verdict(r, false, in_process_noise, "<= 2", r <= 2));
     }
     if (ns.count("apply") && ns.count("apply_bare_gl")) {
         const double r = ns["apply"] / ns["apply_bare_gl"];
         row("gltb_apply", ns["apply"], "ns", "its bare GL calls", ns["apply_bare_gl"], r, "<= 1.5",
-            r <= 1.5);
+            verdict(r, false, in_process_noise, "<= 1.5", r <= 1.5));
     }
     if (ns.count("frame") && ns.count("frame_bare_gl")) {
         const double r = ns["frame"] / ns["frame_bare_gl"];
         row("frame, 300 x 300 offscreen", ns["frame"] / 1e3, "us", "its bare GL calls",
-            ns["frame_bare_gl"] / 1e3, r, "<= 1.05", r <= 1.05);
+            ns["frame_bare_gl"] / 1e3, r, "<= 1.05",
+            verdict(r, false, in_process_noise, "<= 1.05", r <= 1.05));
     }
     if (ns.count("frame") && ns.count("clear_frame")) {
+        const double r = ns["frame"] / ns["clear_frame"];
         row("  the same, context", ns["frame"] / 1e3, "us", "a frame that only clears",
-            ns["clear_frame"] / 1e3, ns["frame"] / ns["clear_frame"], "-", true);
+            ns["clear_frame"] / 1e3, r, "-", verdict(r, false, in_process_noise, "-", true));
     }
     if (with_viewer) {
         const ViewerFigures f = measure_viewer(10);
@@ -459,31 +632,50 @@ int main(int argc, char **argv) {
         // The ratios are the medians of the paired runs, the figures the medians of each side.
         const Spins &a = f.all_threads, &one = f.one_thread;
         const double to_lit = median(a.ratio_to_lit_cube);
+        const double noise = paired_noise(a.ratio_to_lit_cube);
         row("spinning, Xvfb", median(a.fps[viewer]), "fps", "the lit cube alone, Xvfb",
-            median(a.fps[lit_cube]), to_lit, ">= 0.97", to_lit >= 0.97);
+            median(a.fps[lit_cube]), to_lit, ">= 0.97",
+            verdict(to_lit, true, noise, ">= 0.97", to_lit >= 0.97));
+        const double to_clear = median(a.ratio_to_clear_and_swap);
         row("  the same, context", median(a.fps[viewer]), "fps", "clear and swap, Xvfb",
-            median(a.fps[clear_and_swap]), median(a.ratio_to_clear_and_swap), "-", true);
+            median(a.fps[clear_and_swap]), to_clear, "-",
+            verdict(to_clear, true, paired_noise(a.ratio_to_clear_and_swap), "-", true));
         // The same work per frame shows as the same CPU time per frame.
         const auto cpu_row = [](const char *figure, const char *limit, const Spins &spins) {
             const double v = median(spins.cpu_us_per_frame[viewer]);
             const double l = median(spins.cpu_us_per_frame[lit_cube]);
-            row(figure, v, "us", limit, l, v / l, "-", true);
+            row(figure, v, "us", limit, l, v / l, "-",
+                verdict(v / l, false, paired_noise(spins.ratio_to_lit_cube), "-", true));
         };
         cpu_row("  CPU per frame", "the lit cube alone", a);
         const double one_to_lit = median(one.ratio_to_lit_cube);
         row("spinning, 1 llvmpipe thread", median(one.fps[viewer]), "fps", "the lit cube, 1 thread",
-            median(one.fps[lit_cube]), one_to_lit, ">= 0.97", one_to_lit >= 0.97);
+            median(one.fps[lit_cube]), one_to_lit, ">= 0.97",
+            verdict(one_to_lit, true, paired_noise(one.ratio_to_lit_cube), ">= 0.97",
+                    one_to_lit >= 0.97));
         cpu_row("  CPU per frame, 1 thread", "the lit cube, 1 thread", one);
         const double first = median(a.first_frame_ratio);
         row("exec to first frame, Xvfb", median(a.first_frame_ms[viewer]), "ms",
             "the lit cube alone, Xvfb", median(a.first_frame_ms[lit_cube]), first, "<= 1.2",
-            first <= 1.2);
+            verdict(first, false, paired_noise(a.first_frame_ratio), "<= 1.2", first <= 1.2));
         for (const auto &cpu : {std::pair{"CPU over 3 s at rest, Xvfb", f.rest_cpu_s},
                                 std::pair{"CPU over 3 s minimised, Xvfb", f.minimised_cpu_s}}) {
-            std::printf("| %-28s | %10.3f %-4s | %-26s | %10.3f %-4s | %6s | %-8s | %-4s |\n",
+            std::printf("| %-28s | %10.3f %-4s | %-26s | %10.3f %-4s | %6s | %-8s | %-7s |\n",
                         cpu.first, cpu.second, "s", "none", 0.0, "s", "-", "0",
                         cpu.second <= 0.01 ? "met" : "MISS");
         }
+        const PacedFigures &p = f.paced;
+        row("drag, 60 Hz, 1 motion/frame", p.turn[0], "deg", "the same, unpaced", p.unpaced_turn,
+            p.turn[0] / p.unpaced_turn, "-", "");
+        for (int i = 1; i < 3; i++) {
+            char name[40];
+            std::snprintf(name, sizeof name, "  %d motions a frame", paced_per_frame[i]);
+            row(name, p.turn[i], "deg", "1 motion a frame, 60 Hz", p.turn[0], p.turn[i] / p.turn[0],
+                "-", "");
+        }
+        row("flick, 4 ms, 60 Hz: spins", p.paced_spins, "of10", "the same, unpaced",
+            p.unpaced_spins, static_cast<double>(p.paced_spins) / std::max(1, p.unpaced_spins), "-",
+            "");
         std::printf("\nSpinning against the lit cube, the ratios of the %zu paired runs "
                     "(min q1 median q3 max):\n  all threads: %s\n  1 thread:    %s\n",
                     a.ratio_to_lit_cube.size(), spread(a.ratio_to_lit_cube).c_str(),
