@@ -32,7 +32,6 @@ void desktop_adopt_window(void) {
 
 #else
 
-void desktop_adopt_window(void) {
-}
+void desktop_adopt_window(void) {}
 
 #endif
