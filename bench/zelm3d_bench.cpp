@@ -398,25 +398,36 @@ bool wait_for_frame(const CountedRun &run, int64_t after) {
     return run.swaps() > after;
 }
 
+// Starts the viewer, on a 60 Hz display or an unpaced one, moves its window on screen and lets
+// its first frames pass; the window, or 0.
+Window start_viewer(CountedRun *run, const XServer &server, const std::string &counter,
+                    bool paced) {
+    if (paced) {
+        setenv("ZELM3D_SWAP_PAUSE_US", paced_swap_pause_us, 1);
+    }
+    const bool started = run->start(server, ZELM3D_PROGRAM, counter);
+    unsetenv("ZELM3D_SWAP_PAUSE_US");
+    const Window window = started ? window_wait(server.display, "Zelm 3D ", 10000) : 0;
+    if (window == 0 || !window_move(server.display, window, 100, 100)) {
+        return 0;
+    }
+    pause_s(0.2);
+    return window;
+}
+
 // The turn, in degrees, of a drag of 96 one-pixel motions rightwards from the centre, on a 60 Hz
 // display or an unpaced one, with `per_frame` motions sent for each frame: sent together while
 // the viewer waits for the display, so that GLUT delivers them before one frame. Negative if the
 // run fails.
 double drag_turn(const XServer &server, const std::string &counter, bool paced, int per_frame) {
     CountedRun run;
-    if (paced) {
-        setenv("ZELM3D_SWAP_PAUSE_US", paced_swap_pause_us, 1);
-    }
-    const bool started = run.start(server, ZELM3D_PROGRAM, counter);
-    unsetenv("ZELM3D_SWAP_PAUSE_US");
-    const Window window = started ? window_wait(server.display, "Zelm 3D ", 10000) : 0;
-    if (window == 0 || !window_move(server.display, window, 100, 100)) {
+    const Window window = start_viewer(&run, server, counter, paced);
+    if (window == 0) {
         return -1;
     }
-    pause_s(0.2);
     pointer_move(server.display, window, 150, 150);
-    pointer_button(server.display, 2, true);
     int64_t frames = run.swaps();
+    pointer_button(server.display, 2, true);
     if (!wait_for_frame(run, frames)) {
         return -1;
     }
@@ -430,8 +441,8 @@ double drag_turn(const XServer &server, const std::string &counter, bool paced, 
         }
     }
     pause_s(0.1);
-    pointer_button(server.display, 2, false); // slow: the cube stops
     frames = run.swaps();
+    pointer_button(server.display, 2, false); // slow: the cube stops
     if (!wait_for_frame(run, frames)) {
         return -1;
     }
@@ -449,16 +460,10 @@ int flick_spins(const XServer &server, const std::string &counter, bool paced, i
     int spins = 0;
     for (int t = 0; t < tries; t++) {
         CountedRun run;
-        if (paced) {
-            setenv("ZELM3D_SWAP_PAUSE_US", paced_swap_pause_us, 1);
-        }
-        const bool started = run.start(server, ZELM3D_PROGRAM, counter);
-        unsetenv("ZELM3D_SWAP_PAUSE_US");
-        const Window window = started ? window_wait(server.display, "Zelm 3D ", 10000) : 0;
-        if (window == 0 || !window_move(server.display, window, 100, 100)) {
+        const Window window = start_viewer(&run, server, counter, paced);
+        if (window == 0) {
             return -1;
         }
-        pause_s(0.2);
         pointer_move(server.display, window, 150, 150);
         pointer_button(server.display, 2, true);
         for (int i = 1; i <= 3; i++) {

@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,10 +14,7 @@ namespace {
 class Desktop : public ::testing::Test {
   protected:
     void SetUp() override {
-        run.start({}, log.c_str(), Server::openbox);
-    }
-    void TearDown() override {
-        std::remove(log.c_str());
+        run.start({}, log.path.c_str(), Server::openbox);
     }
 
     // Sets the cube spinning with a drag whose last step and release go out together, and waits
@@ -49,14 +44,7 @@ class Desktop : public ::testing::Test {
         return program_cpu_seconds(run.pid) - before;
     }
 
-    std::string read_log() const {
-        std::ifstream in(log);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-
-    std::string log = ::testing::TempDir() + "zelm3d-desktop-stderr-" + std::to_string(getpid());
+    ErrorLog log;
     ViewerRun run;
 };
 
@@ -102,7 +90,7 @@ TEST_F(Desktop, TheCloseButtonEndsTheProgramWithStatusZeroAndNoMessage) {
     window_close(run.display(), run.window);
     EXPECT_EQ(program_wait(run.pid, patient(5000)), 0);
     run.pid = 0;
-    EXPECT_EQ(read_log(), "");
+    EXPECT_EQ(log.text(), "");
 }
 
 TEST_F(Desktop, AResizeTo600By300KeepsTheSquareItsHeightAndCentresIt) {

@@ -6,27 +6,9 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace {
-
-std::string read_file(const std::string &path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// A temporary file for the program's standard error, removed afterwards.
-struct ErrorLog {
-    std::string path = ::testing::TempDir() + "zelm3d-stderr-" + std::to_string(getpid()) + "-" +
-                       ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    ~ErrorLog() {
-        std::remove(path.c_str());
-    }
-};
 
 // Ends within two seconds, with a status of its own (no signal, no core) and a message.
 void expect_clean_failure(pid_t pid, const ErrorLog &log) {

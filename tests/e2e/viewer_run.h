@@ -7,7 +7,12 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -80,6 +85,26 @@ inline int patient(int ms) {
     const char *factor = std::getenv("ZELM3D_E2E_PATIENCE");
     return factor != nullptr ? ms * std::max(1, std::atoi(factor)) : ms;
 }
+
+// A file's whole text; empty if it cannot be read.
+inline std::string read_file(const std::string &path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A temporary file for the program's standard error, named after the test, removed afterwards.
+struct ErrorLog {
+    std::string path = ::testing::TempDir() + "zelm3d-stderr-" + std::to_string(getpid()) + "-" +
+                       ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    ~ErrorLog() {
+        std::remove(path.c_str());
+    }
+    std::string text() const {
+        return read_file(path);
+    }
+};
 
 // Where a run's program shows its window.
 enum class Server {
@@ -159,6 +184,15 @@ struct ViewerRun {
         return window_capture(display(), window);
     }
 };
+
+// The window is 300 x 300 and its first frame the front face head-on: the 144-pixel square.
+inline void expect_the_first_frame(const ViewerRun &run) {
+    int width, height;
+    window_size(run.display(), run.window, &width, &height);
+    EXPECT_EQ(width, 300);
+    EXPECT_EQ(height, 300);
+    EXPECT_EQ(square_faults(run.first, 78, 221, 78, 221), 0);
+}
 
 // A drag of `button` (with Shift held around it if asked) from (x, y) along `steps` of
 // (dx, dy) pixels. When the drag turns the model, every motion is sent only after the frame of

@@ -21,11 +21,7 @@ class Viewer : public ::testing::Test {
 };
 
 TEST_F(Viewer, OpensA300By300WindowShowingTheFrontFace) {
-    int width, height;
-    window_size(run.display(), run.window, &width, &height);
-    EXPECT_EQ(width, 300);
-    EXPECT_EQ(height, 300);
-    EXPECT_EQ(square_faults(run.first, 78, 221, 78, 221), 0);
+    expect_the_first_frame(run);
 }
 
 TEST_F(Viewer, AWiderWindowKeepsTheSquareItsHeightAndCentresIt) {

@@ -5,47 +5,27 @@
 #include "x_session.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <fstream>
-#include <sstream>
-#include <string>
 
 namespace {
 
 class Xwayland : public ::testing::Test {
   protected:
     void SetUp() override {
-        run.start({}, log.c_str(), Server::weston);
+        run.start({}, log.path.c_str(), Server::weston);
     }
-    void TearDown() override {
-        std::remove(log.c_str());
-    }
-
-    std::string read_log() const {
-        std::ifstream in(log);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-
-    std::string log = ::testing::TempDir() + "zelm3d-xwayland-stderr-" + std::to_string(getpid());
+    ErrorLog log;
     ViewerRun run;
 };
 
 TEST_F(Xwayland, TheFirstFrameIsTheFrontFaceInA300By300Window) {
-    int width, height;
-    window_size(run.display(), run.window, &width, &height);
-    EXPECT_EQ(width, 300);
-    EXPECT_EQ(height, 300);
-    EXPECT_EQ(square_faults(run.first, 78, 221, 78, 221), 0);
+    expect_the_first_frame(run);
 }
 
 TEST_F(Xwayland, ADeleteWindowRequestEndsItWithStatusZeroAndNoMessage) {
     window_delete(run.display(), run.window);
     EXPECT_EQ(program_wait(run.pid, patient(5000)), 0);
     run.pid = 0;
-    EXPECT_EQ(read_log(), "");
+    EXPECT_EQ(log.text(), "");
 }
 
 } // namespace
