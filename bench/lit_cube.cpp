@@ -2,6 +2,9 @@
 // a fixed increment with the same GL calls as the viewer's frame (clear, push, the rotation's
 // matrix calls, the materials and the 12 triangles, pop, flush, swap), as fast as GLUT is idle.
 // It has no trackball and takes no input but Escape. The viewer's spin is measured against it.
+// Its rotation is not re-orthonormalised: over a measured run's ten thousand frames at most, GL's
+// single-precision folds leave its columns within 1e-5 of unit length, far from denormal numbers,
+// so it draws the cube the viewer draws.
 #include "app.h"
 #include "scene.h"
 

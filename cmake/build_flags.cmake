@@ -14,8 +14,10 @@ include(CheckLinkerFlag)
 include(CheckPIESupported)
 
 # Adds `flag` in front of the compile flags of C and C++ where both compilers take it.
+# Each is checked with -Wformat on, without which GCC ignores -Werror=format-security.
 function(zelm3d_prepend_compile_flag flag)
   string(MAKE_C_IDENTIFIER "ZELM3D_HAS${flag}" name)
+  set(CMAKE_REQUIRED_FLAGS -Wformat)
   check_c_compiler_flag("${flag}" ${name}_C)
   check_cxx_compiler_flag("${flag}" ${name}_CXX)
   if(${name}_C AND ${name}_CXX)
@@ -35,7 +37,8 @@ function(zelm3d_prepend_link_flag flag)
   endif()
 endfunction()
 
-foreach(folder ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})
+# The compiler tries the last map first, so a build folder inside the tree maps as a whole.
+foreach(folder ${PROJECT_BINARY_DIR} ${PROJECT_SOURCE_DIR})
   zelm3d_prepend_compile_flag("-ffile-prefix-map=${folder}/=")
 endforeach()
 

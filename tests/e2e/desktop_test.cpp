@@ -32,7 +32,7 @@ class Desktop : public ::testing::Test {
         Image before = run.capture(), after;
         for (int frame = 0; frame < 5; frame++) {
             ASSERT_TRUE(wait_for_change(run.display(), run.window, before, patient(5000), &after))
-                << what;
+                << what << "; last seen: " << picture_at(after, 150, 150);
             before = after;
         }
     }

@@ -226,7 +226,7 @@ inline void move_along(ViewerRun &run, const Drag &d, int steps) {
         pointer_move(run.display(), run.window, d.x + i * d.dx, d.y + i * d.dy);
         Image after;
         ASSERT_TRUE(wait_for_change(run.display(), run.window, before, patient(5000), &after))
-            << "no frame after step " << i;
+            << "no frame after step " << i << "; last seen: " << picture_at(after, 150, 150);
         before = after;
     }
 }
