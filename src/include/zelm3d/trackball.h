@@ -46,34 +46,36 @@ extern "C" {
  * the rotation. */
 void gltb_setup(int button);
 
-/* Records the window size in pixels that pointer positions are mapped with; no GL call. Call it
- * from the reshape callback, for every height that is not 0. */
+/* Records the window size in pixels that pointer positions are mapped with; no GL call. Needs
+ * gltb_setup. Call it from the reshape callback, for every height that is not 0. */
 void gltb_resize(int width, int height);
 
-/* Folds the current increment into the rotation and multiplies the rotation onto the current GL
- * matrix. Call it once per frame from the display callback, after pushing the model-view matrix
- * and before drawing the model. */
+/* Folds the current increment (degrees) into the rotation and multiplies the rotation onto the
+ * current GL matrix. Needs gltb_setup and a current context with the model-view matrix selected.
+ * Call it once per frame from the display callback, after pushing the model-view matrix and
+ * before drawing the model. */
 void gltb_apply(void);
 
 /* Chooses whether a release less than 10 milliseconds after the last movement leaves the model
  * spinning (true, the default). With false the trackball never installs or removes GLUT's idle
- * callback, so a program can keep one of its own. */
+ * callback, so a program can keep one of its own. Allowed at any time, before gltb_setup too;
+ * call it at set-up, in main. */
 void gltb_set_spin(bool enabled);
 
 /* Takes a GLUT mouse-button event: `button` and `state` (GLUT_DOWN, GLUT_UP) at pixel (x, y).
  * A press of the trackball's button starts a drag; its release ends it, spinning if it came
- * less than 10 milliseconds after the last movement. Call it from the mouse callback, then post
- * a redisplay; it posts none itself. */
+ * less than 10 milliseconds after the last movement. Needs gltb_setup. Call it from the mouse
+ * callback, then post a redisplay; it posts none itself. */
 void gltb_on_mouse(int button, int state, int x, int y);
 
 /* Takes a GLUT motion event: the pointer is at pixel (x, y) with a button held. During a drag
  * it sets the increment from the last to this point, 90 degrees per unit of chord on the
- * virtual sphere, and posts a redisplay. Call it from the motion callback. */
+ * virtual sphere, and posts a redisplay. Needs gltb_setup. Call it from the motion callback. */
 void gltb_on_motion(int x, int y);
 
 /* Takes a GLUT window status (GLUT_HIDDEN, GLUT_FULLY_RETAINED, GLUT_PARTIALLY_RETAINED or
  * GLUT_FULLY_COVERED): frames of a spin are asked for only while some of the window can be
- * seen. Register it with glutWindowStatusFunc. */
+ * seen. Needs gltb_setup. Register it with glutWindowStatusFunc after gltb_setup. */
 void gltb_on_window_status(int status);
 
 #ifdef __cplusplus
