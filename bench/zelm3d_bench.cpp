@@ -100,20 +100,19 @@ BENCHMARK(apply);
 // The increment of the drag from (150, 150) to (160, 150), in degrees about y.
 constexpr float bare_angle = 6.0229f;
 
-// The rotations of 0, 1, 2, ... increments, each built by GL afresh.
-struct Rotations {
-    static constexpr int count = 60;
-    float m[count][16];
-    Rotations() {
-        glPushMatrix();
-        for (int i = 0; i < count; i++) {
-            glLoadIdentity();
-            glRotatef(bare_angle * static_cast<float>(i), 0, 1, 0);
-            glGetFloatv(GL_MODELVIEW_MATRIX, m[i]);
-        }
-        glPopMatrix();
+// How many rotations the bare calls turn through before they start again.
+constexpr int rotation_count = 60;
+
+// Writes the rotations of 0, 1, 2, ... increments into m, each built by GL afresh.
+void make_rotations(float m[rotation_count][16]) {
+    glPushMatrix();
+    for (int i = 0; i < rotation_count; i++) {
+        glLoadIdentity();
+        glRotatef(bare_angle * static_cast<float>(i), 0, 1, 0);
+        glGetFloatv(GL_MODELVIEW_MATRIX, m[i]);
     }
-};
+    glPopMatrix();
+}
 
 // The seven GL calls of gltb_apply on their own, with the same increment, folded into m.
 void bare_apply(float m[16]) {
@@ -127,11 +126,12 @@ void bare_apply(float m[16]) {
 }
 
 void apply_bare_gl(benchmark::State &state) {
-    const Rotations rotations;
+    float rotations[rotation_count][16];
+    make_rotations(rotations);
     float m[16];
     int i = 0;
     for (auto _ : state) {
-        std::memcpy(m, rotations.m[i++ % Rotations::count], sizeof m);
+        std::memcpy(m, rotations[i++ % rotation_count], sizeof m);
         glLoadIdentity();
         bare_apply(m);
     }
@@ -153,11 +153,12 @@ BENCHMARK(frame)->Unit(benchmark::kMicrosecond);
 // the same orientations.
 void frame_bare_gl(benchmark::State &state) {
     start_drag(); // the same state as the viewer's frame
-    const Rotations rotations;
+    float rotations[rotation_count][16];
+    make_rotations(rotations);
     float m[16];
     int i = 0;
     for (auto _ : state) {
-        std::memcpy(m, rotations.m[i++ % Rotations::count], sizeof m);
+        std::memcpy(m, rotations[i++ % rotation_count], sizeof m);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glPushMatrix();
         bare_apply(m);
@@ -295,13 +296,19 @@ struct CountedRun {
     }
 };
 
+// The viewer's window, waited for and moved fully on screen; 0 if it does not come.
+Window viewer_window(const XServer &server) {
+    const Window window = window_wait(server.display, "Zelm 3D ", 10000);
+    return window != 0 && window_move(server.display, window, 100, 100) ? window : 0;
+}
+
 // Sets the viewer spinning with a drag whose last step and release go out together; the
 // pointer is left where a user's would be, over the window. The programs it is measured against
 // get the same drag, which they ignore, so that the server has seen the same input for all.
 // Returns the window, or 0.
 Window spin(const XServer &server) {
-    const Window window = window_wait(server.display, "Zelm 3D ", 10000);
-    if (window == 0 || !window_move(server.display, window, 100, 100)) {
+    const Window window = viewer_window(server);
+    if (window == 0) {
         return 0;
     }
     pointer_move(server.display, window, 150, 150);
@@ -407,11 +414,10 @@ Window start_viewer(CountedRun *run, const XServer &server, const std::string &c
     }
     const bool started = run->start(server, ZELM3D_PROGRAM, counter);
     unsetenv("ZELM3D_SWAP_PAUSE_US");
-    const Window window = started ? window_wait(server.display, "Zelm 3D ", 10000) : 0;
-    if (window == 0 || !window_move(server.display, window, 100, 100)) {
-        return 0;
+    const Window window = started ? viewer_window(server) : 0;
+    if (window != 0) {
+        pause_s(0.2);
     }
-    pause_s(0.2);
     return window;
 }
 

@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -28,9 +29,23 @@ int report_x_error(Display *display, XErrorEvent *event) {
     return 0;
 }
 
-} // namespace
+// Waits up to 10 s until `ready` holds, polling every 10 ms; false as soon as the process `pid`
+// has ended, or at the deadline.
+bool wait_while_running(pid_t pid, const std::function<bool()> &ready) {
+    const long deadline = now_ms() + 10000;
+    do {
+        if (ready()) {
+            return true;
+        }
+        if (!program_running(pid)) {
+            return false;
+        }
+        pause_ms(10);
+    } while (now_ms() < deadline);
+    return false;
+}
 
-// namespace
+} // namespace
 
 bool xvfb_start(XServer *server, std::string *error) {
     int fds[2];
@@ -92,28 +107,24 @@ bool window_manager_start(XServer *server, std::string *error) {
     server->window_manager_pid = pid;
     // A window manager announces itself through a property on the root window.
     const Atom check = XInternAtom(server->display, "_NET_SUPPORTING_WM_CHECK", False);
-    const long deadline = now_ms() + 10000;
-    do {
+    const bool announced = wait_while_running(pid, [&] {
         Atom type;
         int format;
-        unsigned long items, after;
+        unsigned long items = 0, after;
         unsigned char *data = nullptr;
         if (XGetWindowProperty(server->display, DefaultRootWindow(server->display), check, 0, 1,
                                False, AnyPropertyType, &type, &format, &items, &after,
-                               &data) == Success &&
-            data != nullptr) {
-            XFree(data);
-            if (items == 1) {
-                return true;
-            }
+                               &data) != Success ||
+            data == nullptr) {
+            return false;
         }
-        if (!program_running(pid)) {
-            break;
-        }
-        pause_ms(10);
-    } while (now_ms() < deadline);
-    *error = "openbox did not start; is it installed (package openbox)?";
-    return false;
+        XFree(data);
+        return items == 1;
+    });
+    if (!announced) {
+        *error = "openbox did not start; is it installed (package openbox)?";
+    }
+    return announced;
 }
 
 bool weston_start(XServer *server, std::string *error, bool *skip) {
@@ -151,8 +162,7 @@ bool weston_start(XServer *server, std::string *error, bool *skip) {
     server->compositor_pid = pid;
     // weston opens the X display itself and starts Xwayland when the first client connects.
     const char *announcement = "xserver listening on display ";
-    const long deadline = now_ms() + 10000;
-    do {
+    const bool announced = wait_while_running(pid, [&] {
         FILE *f = std::fopen(log.c_str(), "r");
         char line[512];
         while (f != nullptr && std::fgets(line, sizeof line, f) != nullptr) {
@@ -165,22 +175,19 @@ bool weston_start(XServer *server, std::string *error, bool *skip) {
         if (f != nullptr) {
             std::fclose(f);
         }
-        if (!server->name.empty()) {
-            server->display = XOpenDisplay(server->name.c_str());
-            if (server->display != nullptr) {
-                XSetErrorHandler(report_x_error);
-                return true;
-            }
-            *error = "cannot connect to weston's Xwayland at " + server->name;
-            return false;
-        }
-        if (!program_running(pid)) {
-            break;
-        }
-        pause_ms(10);
-    } while (now_ms() < deadline);
-    *error = "weston reported no X display within 10 s (its log: " + log + ")";
-    return false;
+        return !server->name.empty();
+    });
+    if (!announced) {
+        *error = "weston reported no X display within 10 s (its log: " + log + ")";
+        return false;
+    }
+    server->display = XOpenDisplay(server->name.c_str());
+    if (server->display == nullptr) {
+        *error = "cannot connect to weston's Xwayland at " + server->name;
+        return false;
+    }
+    XSetErrorHandler(report_x_error);
+    return true;
 }
 
 void server_stop(XServer *server) {

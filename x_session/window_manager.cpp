@@ -28,12 +28,6 @@ void window_manager_request(Display *display, Window window, const char *request
 // The source indication of a request that a user's action sent, such as a click.
 constexpr long from_user = 2;
 
-} // namespace
-
-// namespace
-
-namespace {
-
 // The UTF-8 text of the window's property `name`; empty if it has none.
 std::string utf8_property(Display *display, Window window, const char *name) {
     Atom type;
