@@ -1,46 +1,74 @@
 # Flags that every careful distribution builds with.
 #
 # Reproducible objects: the source and build folders are mapped out of file names, so that an
-# assertion names src/trackball.cpp wherever the tree was built.
+# assertion names src/trackball.cpp wherever the tree was built. With ZELM3D_REPRODUCIBLE on, as
+# the packages are built, a compiler that cannot map them stops the configuration.
 #
 # Hardening, for the optimised builds (Release, RelWithDebInfo) unless ZELM3D_HARDENING is OFF:
 # the stack protector and stack-clash protection, _FORTIFY_SOURCE=2, format-string errors, PIE,
 # full RELRO with immediate binding, and control-flow protection on x86. Each flag goes in only
-# where the compiler or the linker takes it. They go in front of CMAKE_<LANG>_FLAGS and
-# CMAKE_EXE_LINKER_FLAGS, so that a packager's CFLAGS, CXXFLAGS and LDFLAGS come later and win.
+# where the compiler or the linker takes it.
+#
+# Every flag is one element of a list of options (add_compile_options, add_link_options), never
+# part of a string of flags, so that a folder whose path holds a space stays one argument. CMake
+# puts these options after the packager's CFLAGS, CXXFLAGS and LDFLAGS; a flag of a family that
+# the packager has already chosen (their own -D_FORTIFY_SOURCE=3, say) is left out, so theirs
+# stands.
 include(CheckCCompilerFlag)
 include(CheckCXXCompilerFlag)
 include(CheckLinkerFlag)
 include(CheckPIESupported)
 
-# Adds `flag` in front of the compile flags of C and C++ where both compilers take it.
-# Each is checked with -Wformat on, without which GCC ignores -Werror=format-security.
-function(zelm3d_prepend_compile_flag flag)
-  string(MAKE_C_IDENTIFIER "ZELM3D_HAS${flag}" name)
+option(ZELM3D_REPRODUCIBLE "Stop the configuration when a flag that reproducible objects need is missing" OFF)
+
+# Whether C and C++ both take `flag`, cached as the variable named by `result`. Each is checked
+# with -Wformat on, without which GCC ignores -Werror=format-security.
+function(zelm3d_check_compile_flag flag result)
   set(CMAKE_REQUIRED_FLAGS -Wformat)
-  check_c_compiler_flag("${flag}" ${name}_C)
-  check_cxx_compiler_flag("${flag}" ${name}_CXX)
-  if(${name}_C AND ${name}_CXX)
-    set(CMAKE_C_FLAGS "${flag} ${CMAKE_C_FLAGS}" PARENT_SCOPE)
-    set(CMAKE_CXX_FLAGS "${flag} ${CMAKE_CXX_FLAGS}" PARENT_SCOPE)
+  check_c_compiler_flag("${flag}" ${result}_C)
+  check_cxx_compiler_flag("${flag}" ${result}_CXX)
+  if(${result}_C AND ${result}_CXX)
+    set(${result} ON PARENT_SCOPE)
+  else()
+    set(${result} OFF PARENT_SCOPE)
   endif()
 endfunction()
 
-# Adds `flag` in front of the link flags of programs and shared objects where the linker takes it.
-function(zelm3d_prepend_link_flag flag)
+# Adds `flag` to the compile options of C and C++ where both compilers take it, unless the
+# packager's flags already match the regular expression `family`.
+function(zelm3d_compile_flag flag family)
+  if("${CMAKE_C_FLAGS} ${CMAKE_CXX_FLAGS}" MATCHES "${family}")
+    return()
+  endif()
+  string(MAKE_C_IDENTIFIER "ZELM3D_HAS${flag}" name)
+  zelm3d_check_compile_flag("${flag}" ${name})
+  if(${name})
+    add_compile_options("${flag}")
+  endif()
+endfunction()
+
+# Adds `flag` to the link options of programs and shared objects where the linker takes it.
+function(zelm3d_link_flag flag)
   string(MAKE_C_IDENTIFIER "ZELM3D_LINKS${flag}" name)
   check_linker_flag(C "${flag}" ${name})
   if(${name})
-    foreach(kind EXE SHARED MODULE)
-      set(CMAKE_${kind}_LINKER_FLAGS "${flag} ${CMAKE_${kind}_LINKER_FLAGS}" PARENT_SCOPE)
-    endforeach()
+    add_link_options("${flag}")
   endif()
 endfunction()
 
-# The compiler tries the last map first, so a build folder inside the tree maps as a whole.
-foreach(folder ${PROJECT_BINARY_DIR} ${PROJECT_SOURCE_DIR})
-  zelm3d_prepend_compile_flag("-ffile-prefix-map=${folder}/=")
-endforeach()
+# Checked with a path of its own: the check cannot take the tree's path, which may hold spaces.
+zelm3d_check_compile_flag("-ffile-prefix-map=/zelm3d/=" ZELM3D_HAS_FILE_PREFIX_MAP)
+if(ZELM3D_HAS_FILE_PREFIX_MAP)
+  # The compiler tries the last map first, so a build folder inside the tree maps as a whole.
+  add_compile_options("-ffile-prefix-map=${PROJECT_SOURCE_DIR}/="
+                      "-ffile-prefix-map=${PROJECT_BINARY_DIR}/=")
+elseif(ZELM3D_REPRODUCIBLE)
+  message(FATAL_ERROR "The compiler does not take -ffile-prefix-map, so the objects would hold "
+                      "the paths of this build: use GCC 8 or clang 10 or later, or switch "
+                      "ZELM3D_REPRODUCIBLE off.")
+else()
+  message(STATUS "Objects keep the build's paths: the compiler does not take -ffile-prefix-map")
+endif()
 
 string(TOUPPER "${CMAKE_BUILD_TYPE}" build_type)
 if(NOT ZELM3D_HARDENING)
@@ -51,21 +79,20 @@ else()
   message(STATUS "Hardening: on")
   set(CMAKE_POSITION_INDEPENDENT_CODE ON)
   check_pie_supported(LANGUAGES C CXX)
-  # Last in, first on the command line: the packager's flags come after all of these.
-  zelm3d_prepend_link_flag("-Wl,-z,now")
-  zelm3d_prepend_link_flag("-Wl,-z,relro")
-  if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64|i.86|x86)$")
-    zelm3d_prepend_compile_flag("-fcf-protection")
-  endif()
-  zelm3d_prepend_compile_flag("-Werror=format-security")
-  zelm3d_prepend_compile_flag("-Wformat")
+  zelm3d_compile_flag("-fstack-protector-strong" "-f(no-)?stack-protector")
+  zelm3d_compile_flag("-fstack-clash-protection" "-f(no-)?stack-clash-protection")
   # AddressSanitizer checks every access itself, and the checked copies that _FORTIFY_SOURCE
   # puts in place of memcpy and its kin would hide some of them from it; the other flags keep.
+  # Some compilers define it already, which would make the definition a redefinition.
   if(NOT ZELM3D_SANITIZE)
-    zelm3d_prepend_compile_flag("-D_FORTIFY_SOURCE=2")
-    # Some compilers define it already, which would make the line above a redefinition.
-    zelm3d_prepend_compile_flag("-U_FORTIFY_SOURCE")
+    zelm3d_compile_flag("-U_FORTIFY_SOURCE" "_FORTIFY_SOURCE")
+    zelm3d_compile_flag("-D_FORTIFY_SOURCE=2" "_FORTIFY_SOURCE")
   endif()
-  zelm3d_prepend_compile_flag("-fstack-clash-protection")
-  zelm3d_prepend_compile_flag("-fstack-protector-strong")
+  zelm3d_compile_flag("-Wformat" "-Wformat( |$)")
+  zelm3d_compile_flag("-Werror=format-security" "format-security")
+  if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64|i.86|x86)$")
+    zelm3d_compile_flag("-fcf-protection" "-f(no-)?cf-protection")
+  endif()
+  zelm3d_link_flag("-Wl,-z,relro")
+  zelm3d_link_flag("-Wl,-z,now")
 endif()

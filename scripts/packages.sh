@@ -31,8 +31,12 @@ package_needs="dpkg-dev, lintian, desktop-file-utils, AppStream (appstreamcli), 
 icons_packages=(librsvg2-bin)
 icons_needs="librsvg (rsvg-convert)"
 
-# The processors to build with, also where nproc is missing.
-build_jobs=$(getconf _NPROCESSORS_ONLN 2>/dev/null || echo 2)
+# The processors that this process may use (nproc follows taskset and cgroups' CPU sets, which
+# getconf does not), and 2 where nproc is missing.
+build_jobs=$(nproc 2>/dev/null || echo 2)
+
+# Seconds that apt-get waits for another package manager to let go of dpkg's lock.
+apt_lock_wait=600
 
 # Installs the Debian packages of the named groups (build, headless, test, hardening, package,
 # icons)
@@ -56,8 +60,9 @@ require_packages() {
     for group in "$@"; do
         name="${group}_packages[@]"
         for package in "${!name}"; do
+            # Installed, whether or not some package's triggers are still to run.
             if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null |
-                grep -q '^install ok installed$'; then
+                grep -Eq '^install ok (installed|triggers-pending|triggers-awaited)$'; then
                 missing+=("$package")
             fi
         done
@@ -72,6 +77,11 @@ require_packages() {
         exit 1
     fi
     echo "zelm3d: installing ${missing[*]}" >&2
-    apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
+    # Another package manager at work holds the lock for a while; wait for it instead of failing.
+    if ! apt-get -o DPkg::Lock::Timeout="$apt_lock_wait" update -qq ||
+        ! DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout="$apt_lock_wait" \
+            install -y -qq "${missing[@]}" >/dev/null; then
+        echo "zelm3d: apt-get could not install ${missing[*]}; its messages are above." >&2
+        exit 1
+    fi
 }

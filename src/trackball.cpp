@@ -26,25 +26,52 @@ static bool gltb_spinning = false;  // a quick release left the model turning
 static bool gltb_visible = true;    // some of the window can be seen
 static bool gltb_point_set = false; // gltb_last_point belongs to the drag in progress
 
+// Whether m is the identity, element for element.
+static bool gltb_is_identity(const float m[16]) {
+    for (int i = 0; i < 16; i++) {
+        if (m[i] != (i % 5 == 0 ? 1.0f : 0.0f)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void gltb_setup(int button) {
     gltb_button = button;
     gltb_angle = 0;
 
-    // GL hands out the identity in its own matrix layout.
+    // GL hands out the identity in its own matrix layout. Without a current context GL ignores
+    // every call, and the rotation would stay all zero: a model that is never drawn.
+    std::memset(gltb_matrix, 0, sizeof gltb_matrix);
     glPushMatrix();
     glLoadIdentity();
     glGetFloatv(GL_MODELVIEW_MATRIX, gltb_matrix);
     glPopMatrix();
+    assert(gltb_is_identity(gltb_matrix) &&
+           "gltb_setup needs a current GL context with the model-view matrix selected: call it "
+           "after glutCreateWindow");
 }
 
 void gltb_resize(int width, int height) {
-    assert(gltb_button != -1);
+    assert(gltb_button != -1 && "call gltb_setup first");
     gltb_width = width;
     gltb_height = height;
 }
 
 void gltb_set_spin(bool enabled) {
     gltb_spin = enabled;
+    // Switched off, the trackball hands the idle callback back: a spin in progress ends here,
+    // with its own idle callback taken out, and none is put in again until it is switched on.
+    // An open drag keeps its last step until its release.
+    if (!enabled && gltb_spinning) {
+        gltb_spinning = false;
+        if (!gltb_dragging) {
+            gltb_angle = 0;
+        }
+        if (gltb_visible) {
+            glutIdleFunc(NULL);
+        }
+    }
 }
 
 // GL multiplies in single precision, so every fold leaves the rotation a little off orthonormal,
@@ -78,22 +105,39 @@ static void gltb_orthonormalise(float m[16]) {
     }
 }
 
-void gltb_apply(void) {
-    assert(gltb_button != -1);
-
-    // Drags along the rim leave axes as short as 1e-10, which some GLs take for no rotation at
-    // all; a unit axis turns by the full angle everywhere. Only a finite angle about a finite,
-    // non-zero axis is folded in, so the rotation never takes in an infinity or a NaN.
-    float angle = 0;
-    Float3 axis = {0, 0, 0};
+// The increment as a turn that GL folds in the same on every implementation: a finite angle in
+// degrees about a unit axis; false, with angle 0, when the increment has no such axis.
+// Drags along the rim leave axes as short as 1e-10, which some GLs take for no rotation at all;
+// a unit axis turns by the full angle everywhere. Only a finite angle about a finite, non-zero
+// axis counts, so the rotation never takes in an infinity or a NaN.
+static bool gltb_turn(float *angle, Float3 *axis) {
+    *angle = 0;
+    *axis = {0, 0, 0};
     const double length = std::sqrt(static_cast<double>(gltb_axis.x) * gltb_axis.x +
                                     static_cast<double>(gltb_axis.y) * gltb_axis.y +
                                     static_cast<double>(gltb_axis.z) * gltb_axis.z);
-    if (std::isfinite(gltb_angle) && std::isfinite(length) && length != 0) {
-        angle = gltb_angle;
-        axis = {static_cast<float>(gltb_axis.x / length), static_cast<float>(gltb_axis.y / length),
-                static_cast<float>(gltb_axis.z / length)};
+    if (!std::isfinite(gltb_angle) || !std::isfinite(length) || length == 0) {
+        return false;
     }
+    *angle = gltb_angle;
+    *axis = {static_cast<float>(gltb_axis.x / length), static_cast<float>(gltb_axis.y / length),
+             static_cast<float>(gltb_axis.z / length)};
+    return true;
+}
+
+// Whether the increment turns the model at all.
+static bool gltb_has_turn(void) {
+    float angle;
+    Float3 axis;
+    return gltb_turn(&angle, &axis) && angle != 0;
+}
+
+void gltb_apply(void) {
+    assert(gltb_button != -1 && "call gltb_setup first");
+
+    float angle;
+    Float3 axis;
+    gltb_turn(&angle, &axis);
 
     // The increment goes on the left, so its axis is in eye orientation whatever the rotation
     // so far.
@@ -148,7 +192,7 @@ static void gltb_request_spin_frames(void) {
 }
 
 static void gltb_begin_drag(int x, int y, int time) {
-    assert(gltb_button != -1);
+    assert(gltb_button != -1 && "call gltb_setup first");
     gltb_dragging = true;
     gltb_last_time = time;
     gltb_point_set = gltb_has_area();
@@ -158,12 +202,13 @@ static void gltb_begin_drag(int x, int y, int time) {
 }
 
 static void gltb_end_drag(int time) {
-    assert(gltb_button != -1);
+    assert(gltb_button != -1 && "call gltb_setup first");
     gltb_dragging = false;
 
     // Unsigned, so that a release just after the 32-bit millisecond clock wraps is still quick.
     const uint32_t since_last = static_cast<uint32_t>(time) - static_cast<uint32_t>(gltb_last_time);
-    if (since_last < 10 && gltb_spin) {
+    // A quick click with no turn to spin by would only ask for frames that show nothing.
+    if (since_last < 10 && gltb_spin && gltb_has_turn()) {
         gltb_spinning = true; // the last increment goes on being folded in every frame
         gltb_request_spin_frames();
     } else {
@@ -176,7 +221,7 @@ static void gltb_end_drag(int time) {
 }
 
 void gltb_on_mouse(int button, int state, int x, int y) {
-    assert(gltb_button != -1);
+    assert(gltb_button != -1 && "call gltb_setup first");
     if (button != gltb_button) {
         return;
     }
@@ -208,7 +253,7 @@ static void gltb_set_increment(Float3 p, Float3 q) {
 }
 
 void gltb_on_motion(int x, int y) {
-    assert(gltb_button != -1);
+    assert(gltb_button != -1 && "call gltb_setup first");
     if (!gltb_dragging || !gltb_has_area()) {
         return;
     }
@@ -227,7 +272,7 @@ void gltb_on_motion(int x, int y) {
 }
 
 void gltb_on_window_status(int status) {
-    assert(gltb_button != -1);
+    assert(gltb_button != -1 && "call gltb_setup first");
     gltb_visible = status == GLUT_FULLY_RETAINED || status == GLUT_PARTIALLY_RETAINED;
     if (gltb_spinning) {
         gltb_request_spin_frames();

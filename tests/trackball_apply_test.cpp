@@ -6,6 +6,7 @@
 #include "offscreen_gl.h"
 #include "rotation.h"
 
+#include <GL/osmesa.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -214,16 +215,31 @@ INSTANTIATE_TEST_SUITE_P(Increments, TrackballNonFinite,
                                            NonFinite{"ZeroAxis", 10, {0, 0, 0}}),
                          [](const auto &info) { return info.param.name; });
 
-// Each operation before gltb_setup is a programming error, reported and fatal in every build.
-TEST(TrackballBeforeSetup, EveryOperationAborts) {
+// Each operation before gltb_setup is a programming error, reported and fatal in every build,
+// with the fix in the message.
+TEST(TrackballBeforeSetup, EveryOperationAbortsSayingWhatToCall) {
     gltb_button = -1;
-    EXPECT_DEATH(gltb_apply(), "gltb_button != -1");
-    EXPECT_DEATH(gltb_resize(300, 300), "gltb_button != -1");
-    EXPECT_DEATH(gltb_on_mouse(GLUT_MIDDLE_BUTTON, GLUT_DOWN, 0, 0), "gltb_button != -1");
-    EXPECT_DEATH(gltb_on_motion(0, 0), "gltb_button != -1");
-    EXPECT_DEATH(gltb_begin_drag(0, 0, 0), "gltb_button != -1");
-    EXPECT_DEATH(gltb_end_drag(0), "gltb_button != -1");
-    EXPECT_DEATH(gltb_on_window_status(GLUT_HIDDEN), "gltb_button != -1");
+    const char *message = "gltb_button != -1 && \"call gltb_setup first\"";
+    EXPECT_DEATH(gltb_apply(), message);
+    EXPECT_DEATH(gltb_resize(300, 300), message);
+    EXPECT_DEATH(gltb_on_mouse(GLUT_MIDDLE_BUTTON, GLUT_DOWN, 0, 0), message);
+    EXPECT_DEATH(gltb_on_motion(0, 0), message);
+    EXPECT_DEATH(gltb_begin_drag(0, 0, 0), message);
+    EXPECT_DEATH(gltb_end_drag(0), message);
+    EXPECT_DEATH(gltb_on_window_status(GLUT_HIDDEN), message);
+}
+
+// Without a current context GL ignores the calls that fetch the identity; the set-up says so,
+// rather than leaving a rotation of all zeros that draws nothing.
+TEST(TrackballSetupWithoutContext, Aborts) {
+    ASSERT_TRUE(offscreen_gl_begin(300, 300));
+    EXPECT_DEATH(
+        {
+            OSMesaMakeCurrent(nullptr, nullptr, 0, 0, 0);
+            gltb_setup(GLUT_MIDDLE_BUTTON);
+        },
+        "gltb_setup needs a current GL context");
+    offscreen_gl_end();
 }
 
 } // namespace

@@ -261,8 +261,8 @@ INSTANTIATE_TEST_SUITE_P(Sizes, NoWindowArea,
 // The state after a script of events: a table of the trackball's transitions, the application's
 // Shift rule included.
 struct Event {
-    enum Kind { press, release, move, status, setup } kind;
-    int button; // or the window status
+    enum Kind { press, release, move, status, setup, spin_switch, own_idle } kind;
+    int button; // or the window status, or the spin switch
     int modifiers;
     int ms;
     int x, y;
@@ -283,6 +283,15 @@ Event status(int window_status) {
 Event setup() {
     return {Event::setup, 0, 0, 0, 0, 0};
 }
+Event spin_switch(bool on) {
+    return {Event::spin_switch, on, 0, 0, 0, 0};
+}
+// The program installs an idle callback of its own, as it may once spinning is switched off.
+Event own_idle() {
+    return {Event::own_idle, 0, 0, 0, 0, 0};
+}
+
+void programs_idle(void) {}
 Event shift_press(int ms, int x = 150, int y = 150) {
     return press(GLUT_LEFT_BUTTON, ms, x, y, GLUT_ACTIVE_SHIFT);
 }
@@ -326,6 +335,12 @@ void run_events(const std::vector<Event> &events) {
             break;
         case Event::setup:
             gltb_setup(middle);
+            break;
+        case Event::spin_switch:
+            gltb_set_spin(e.button != 0);
+            break;
+        case Event::own_idle:
+            glutIdleFunc(programs_idle);
             break;
         }
     }
@@ -383,16 +398,32 @@ INSTANTIATE_TEST_SUITE_P(
                {press(middle, 0), move(5, 160, 150), release(middle, 15)},
                resting,
                still},
-        // A quick click with no movement counts from the press: frames keep coming, but the
-        // increment is still 0.
-        Script{"QuickClickCountsFromThePress",
+        // A quick release with no turn to spin by ends as a slow one: no frames that show nothing.
+        Script{"QuickClickWithNoTurnRests",
                {press(middle, 500), release(middle, 509)},
-               spinning,
+               resting,
                still},
-        Script{"MotionAtThePressPixelThenQuickRelease",
+        Script{"MotionAtThePressPixelThenQuickReleaseRests",
                {press(middle, 0), move(20, 150, 150), release(middle, 25)},
-               spinning,
+               resting,
                still},
+        // So the next drag, held still, asks for no frames of its own.
+        Script{"QuickClickThenADragAsksForNoFrames",
+               {press(middle, 0), release(middle, 5), press(middle, 100), move(101, 160, 150)},
+               dragging,
+               towards_right},
+        // A quick click while spinning keeps the spin's increment, and so the spin.
+        Script{"QuickClickWhileSpinningSpinsOn",
+               {press(middle, 0), move(5, 160, 150), release(middle, 6), press(middle, 100),
+                release(middle, 105)},
+               spinning,
+               towards_right},
+        // The quick release counts from the press: the spin's increment is kept.
+        Script{"QuickClickCountsFromThePress",
+               {press(middle, 0), move(5, 160, 150), release(middle, 6), press(middle, 500),
+                release(middle, 509)},
+               spinning,
+               towards_right},
         Script{"PressWhileSpinningKeepsTurning",
                {press(middle, 0), move(5, 160, 150), release(middle, 6), press(middle, 100)},
                dragging_while_spinning,
@@ -531,10 +562,10 @@ INSTANTIATE_TEST_SUITE_P(
         Seen{"HiddenThenCovered", spin_then({status(hidden), status(covered)}), false,
              towards_right},
         Seen{"HiddenAndShownAtRest", {status(hidden), status(shown)}, false, still},
-        // A quick click leaves a spin of 0 degrees, which still asks for frames once shown.
-        Seen{"QuickClickSpinShownAgain",
+        // A quick click with no turn starts no spin, so showing the window asks for no frames.
+        Seen{"QuickClickShownAgain",
              {press(middle, 0), release(middle, 5), status(hidden), status(shown)},
-             true,
+             false,
              still},
         Seen{"QuickReleaseWhileHidden",
              {status(hidden), press(middle, 0), move(5, 160, 150), release(middle, 6)},
@@ -552,6 +583,73 @@ INSTANTIATE_TEST_SUITE_P(
              spin_then({status(hidden), press(middle, 100), status(shown)}), true, towards_right},
         // A second set-up clears the increment but not the spin.
         Seen{"SetupWhileHidden", spin_then({status(hidden), setup(), status(shown)}), true, still}),
+    [](const auto &info) { return info.param.name; });
+
+// The spin switch, thrown at any time: switched off, the trackball takes out the idle callback
+// that it installed, and from then on never touches the program's own.
+enum Idle { no_idle, trackballs_idle, programs_own_idle };
+
+struct Switch {
+    const char *name;
+    std::vector<Event> events;
+    Idle idle;
+    Turning turning;
+};
+
+void PrintTo(const Switch &c, std::ostream *os) {
+    *os << c.name;
+}
+
+class SpinSwitch : public TrackballInput, public ::testing::WithParamInterface<Switch> {};
+
+TEST_P(SpinSwitch, OffTheTrackballNeverTouchesTheIdleCallback) {
+    run_events(GetParam().events);
+    const Idle idle = glut_stand_in.idle == nullptr         ? no_idle
+                      : glut_stand_in.idle == programs_idle ? programs_own_idle
+                                                            : trackballs_idle;
+    EXPECT_EQ(idle, GetParam().idle);
+    expect_turning(turn_of(trackball_frame()), GetParam().turning);
+}
+
+const std::vector<Event> quick_drag = {press(middle, 0), move(5, 160, 150), release(middle, 6)};
+
+std::vector<Event> then(std::vector<Event> first, std::vector<Event> more) {
+    first.insert(first.end(), more.begin(), more.end());
+    return first;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, SpinSwitch,
+    ::testing::Values(
+        Switch{"OffWhileSpinningStopsIt", then(quick_drag, {spin_switch(false)}), no_idle, still},
+        Switch{"OffWhileSpinningThenAShownWindowKeepsTheProgramsIdle",
+               then(quick_drag, {spin_switch(false), own_idle(), status(hidden), status(shown)}),
+               programs_own_idle, still},
+        Switch{"OffWhileSpinningThenASlowReleaseKeepsTheProgramsIdle",
+               then(quick_drag, {spin_switch(false), own_idle(), press(middle, 100),
+                                 release(middle, 200), status(hidden), status(shown)}),
+               programs_own_idle, still},
+        Switch{"OffWhileSpinningHiddenLeavesTheProgramsIdle",
+               then(quick_drag, {status(hidden), own_idle(), spin_switch(false), status(shown)}),
+               programs_own_idle, still},
+        // A drag open while the switch goes off keeps its step until the release, which then
+        // stops the model.
+        Switch{"OffWhileDraggingAndSpinningKeepsTheStep",
+               then(quick_drag, {press(middle, 100), move(101, 170, 150), spin_switch(false)}),
+               no_idle, towards_right},
+        Switch{"OffWhileDraggingThenAQuickReleaseStops",
+               {own_idle(), press(middle, 0), move(5, 160, 150), spin_switch(false),
+                release(middle, 6)},
+               programs_own_idle,
+               still},
+        Switch{"OffThenOnAQuickReleaseSpins",
+               then({spin_switch(false), spin_switch(true)}, quick_drag), trackballs_idle,
+               towards_right},
+        Switch{"OnWhileDraggingAQuickReleaseSpins",
+               {spin_switch(false), press(middle, 0), move(5, 160, 150), spin_switch(true),
+                release(middle, 6)},
+               trackballs_idle,
+               towards_right}),
     [](const auto &info) { return info.param.name; });
 
 TEST_F(TrackballInput, WithoutSpinAReleaseAlwaysClearsTheIncrementAndLeavesIdleAlone) {

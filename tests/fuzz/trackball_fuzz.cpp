@@ -1,9 +1,10 @@
 // Decodes bytes into any sequence of window sizes, window states, pointer and key events, frames
 // and clock steps on the real modules, with the stand-in GLUT clock, and checks after every frame
 // that the rotation is still a rotation and that frames keep coming exactly while the trackball
-// spins in a window that can be seen.
+// spins in a window that can be seen. The trackball's source is compiled in, so that the model
+// beside it can tell whether a release has a turn to spin by.
+#include "../../src/trackball.cpp"
 #include "app.h"
-#include <zelm3d/trackball.h>
 
 #include "glut_stand_in.h"
 #include "modules_reset.h"
@@ -84,7 +85,11 @@ void trackball_button(int button, int state) {
         expected.dragging = false;
         const bool quick =
             static_cast<uint32_t>(now) - static_cast<uint32_t>(expected.last_time) < 10;
-        if (quick && expected.spin) {
+        // Only an increment that turns the model by a finite angle starts a spin.
+        const double axis = std::hypot(gltb_axis.x, gltb_axis.y, gltb_axis.z);
+        const bool turns =
+            gltb_angle != 0 && std::isfinite(gltb_angle) && std::isfinite(axis) && axis != 0;
+        if (quick && expected.spin && turns) {
             expected.spinning = true;
         } else if (expected.spin) {
             expected.spinning = false;
@@ -213,6 +218,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             const bool enabled = in.byte() % 2;
             gltb_set_spin(enabled);
             expected.spin = enabled;
+            if (!enabled) {
+                expected.spinning = false;
+            }
             break;
         }
         case 10:
