@@ -5,12 +5,13 @@
 #include <GL/glut.h>
 
 int main(int argc, char **argv) {
+    desktop_begin_start_up(argv[0]);
     glutInit(&argc, argv);
     // After glutInit, so that the window is 300 x 300 whatever the command line asked for.
     glutInitWindowSize(300, 300);
     glutInitDisplayMode(GLUT_DOUBLE | GLUT_RGB);
     glutCreateWindow("Zelm 3D ");
-    desktop_adopt_window();
+    desktop_end_start_up();
 
     init_scene();
 
