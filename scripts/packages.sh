@@ -10,11 +10,17 @@ headless_packages=(xvfb libx11-dev libxtst-dev imagemagick)
 headless_needs="Xvfb, Xlib, XTest (libXtst) and ImageMagick"
 
 # To test and benchmark it: GoogleTest, an offscreen Mesa context, a private X server driven by
-# XTest with a window manager in it, a Wayland compositor with its X server, Google Benchmark
-# (built with the tests), and pkg-config for building against the installed trackball.
-test_packages=(libgtest-dev libosmesa6-dev xvfb libx11-dev libxtst-dev openbox weston xwayland
-    libbenchmark-dev pkg-config)
-test_needs="GoogleTest, OSMesa, Xvfb, Xlib, XTest (libXtst), Openbox, Weston with Xwayland, Google Benchmark and pkg-config"
+# XTest with window managers in it (stacking: openbox, twm, icewm; tiling: i3, matchbox), a
+# Wayland compositor with its X server, Google Benchmark (built with the tests), and pkg-config
+# for building against the installed trackball.
+test_packages=(libgtest-dev libosmesa6-dev xvfb libx11-dev libxtst-dev openbox twm icewm i3-wm
+    matchbox-window-manager weston xwayland libbenchmark-dev pkg-config)
+test_needs="GoogleTest, OSMesa, Xvfb, Xlib, XTest (libXtst), Openbox, twm, IceWM, i3, Matchbox, Weston with Xwayland, Google Benchmark and pkg-config"
+
+# To try it under the other window managers that Debian offers (scripts/managers); xfwm4 keeps
+# its settings on a D-Bus session bus.
+managers_packages=(fluxbox xfwm4 jwm herbstluftwm dbus-daemon)
+managers_needs="Fluxbox, xfwm4, JWM, herbstluftwm and D-Bus"
 
 # To harden it: clang 14 with its sanitizer and libFuzzer runtimes, valgrind, and the
 # clang-format that the sources are formatted with.
@@ -39,8 +45,7 @@ build_jobs=$(nproc 2>/dev/null || echo 2)
 apt_lock_wait=600
 
 # Installs the Debian packages of the named groups (build, headless, test, hardening, package,
-# icons)
-# that are missing. Without root it prints the apt-get line to run and stops before anything else
+# managers, icons) that are missing. Without root it prints the apt-get line to run and stops before anything else
 # is done. On a system without dpkg and apt it says what is needed in plain library names and
 # goes on.
 require_packages() {

@@ -90,14 +90,126 @@ bool xvfb_start(XServer *server, std::string *error) {
     return true;
 }
 
-bool window_manager_start(XServer *server, std::string *error) {
+const char *manager_program(Manager manager) {
+    switch (manager) {
+    case Manager::openbox:
+        return "openbox";
+    case Manager::twm:
+        return "twm";
+    case Manager::icewm:
+        return "icewm";
+    case Manager::i3:
+        return "i3";
+    case Manager::fluxbox:
+        return "fluxbox";
+    case Manager::xfwm4:
+        return "xfwm4";
+    case Manager::jwm:
+        return "jwm";
+    case Manager::matchbox:
+        return "matchbox-window-manager";
+    case Manager::herbstluftwm:
+        return "herbstluftwm";
+    }
+    return "";
+}
+
+bool manager_speaks_ewmh(Manager manager) {
+    return manager != Manager::twm;
+}
+
+namespace {
+
+// Whether some client holds the root window's substructure redirection, which is what makes it
+// the window manager; asked without taking it, so that a manager that is starting gets it.
+bool root_redirected(Display *display) {
+    XWindowAttributes root;
+    return XGetWindowAttributes(display, DefaultRootWindow(display), &root) != 0 &&
+           (root.all_event_masks & SubstructureRedirectMask) != 0;
+}
+
+// Whether an EWMH manager has announced itself through a property on the root window.
+bool ewmh_announced(Display *display) {
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom type;
+    int format;
+    unsigned long items = 0, after;
+    unsigned char *data = nullptr;
+    if (XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, AnyPropertyType,
+                           &type, &format, &items, &after, &data) != Success ||
+        data == nullptr) {
+        return false;
+    }
+    XFree(data);
+    return items == 1;
+}
+
+// Writes `text` into the file `name` of `folder`; false if it cannot.
+bool write_settings(const std::string &folder, const char *name, const char *text) {
+    FILE *f = std::fopen((folder + "/" + name).c_str(), "w");
+    if (f == nullptr) {
+        return false;
+    }
+    const bool written = std::fputs(text, f) >= 0;
+    return std::fclose(f) == 0 && written;
+}
+
+} // namespace
+
+bool window_manager_start(XServer *server, Manager manager, std::string *error) {
+    // Each manager's settings, in a folder of the run's own, so that none of the user's apply.
+    char folder[] = "/tmp/zelm3d-manager-XXXXXX";
+    if (mkdtemp(folder) == nullptr) {
+        *error = "cannot make a settings folder for the window manager";
+        return false;
+    }
+    server->runtime_dir = folder;
+    // twm asks the user where to put each new window unless told to place it itself; icewm
+    // finds the class in its window options when it takes the window on, and puts it on top.
+    if (!write_settings(folder, "twmrc", "RandomPlacement\nNoGrabServer\n") ||
+        !write_settings(folder, "winoptions", "zelm3d.Zelm3D.layer: OnTop\n") ||
+        !write_settings(folder, "i3config", "# no bar, no keys: the tiling alone\n")) {
+        *error = "cannot write the window manager's settings";
+        return false;
+    }
+    const std::string twmrc = server->runtime_dir + "/twmrc";
+    const std::string i3config = server->runtime_dir + "/i3config";
+    const char *program = manager_program(manager);
     const pid_t pid = fork();
     if (pid == 0) {
+        // A group of its own, which ends with it: some managers start helpers of their own.
+        setpgid(0, 0);
         const int null = open("/dev/null", O_WRONLY);
         dup2(null, STDERR_FILENO);
         dup2(null, STDOUT_FILENO);
         setenv("DISPLAY", server->name.c_str(), 1);
-        execlp("openbox", "openbox", "--sm-disable", static_cast<char *>(nullptr));
+        setenv("HOME", folder, 1);
+        setenv("XDG_CONFIG_HOME", folder, 1);
+        setenv("ICEWM_PRIVCFG", folder, 1);
+        switch (manager) {
+        case Manager::openbox:
+            execlp(program, program, "--sm-disable", static_cast<char *>(nullptr));
+            break;
+        case Manager::twm:
+            execlp(program, program, "-f", twmrc.c_str(), static_cast<char *>(nullptr));
+            break;
+        case Manager::i3:
+            execlp(program, program, "-c", i3config.c_str(), static_cast<char *>(nullptr));
+            break;
+        case Manager::xfwm4:
+            // It keeps its settings in Xfconf, which it reaches on a session bus of its own;
+            // without compositing, which Xvfb cannot show.
+            execlp("dbus-run-session", "dbus-run-session", program, "--compositor=off",
+                   static_cast<char *>(nullptr));
+            break;
+        case Manager::icewm:
+        case Manager::fluxbox:
+        case Manager::jwm:
+        case Manager::matchbox:
+        case Manager::herbstluftwm:
+            execlp(program, program, static_cast<char *>(nullptr));
+            break;
+        }
         _exit(127);
     }
     if (pid < 0) {
@@ -105,26 +217,14 @@ bool window_manager_start(XServer *server, std::string *error) {
         return false;
     }
     server->window_manager_pid = pid;
-    // A window manager announces itself through a property on the root window.
-    const Atom check = XInternAtom(server->display, "_NET_SUPPORTING_WM_CHECK", False);
-    const bool announced = wait_while_running(pid, [&] {
-        Atom type;
-        int format;
-        unsigned long items = 0, after;
-        unsigned char *data = nullptr;
-        if (XGetWindowProperty(server->display, DefaultRootWindow(server->display), check, 0, 1,
-                               False, AnyPropertyType, &type, &format, &items, &after,
-                               &data) != Success ||
-            data == nullptr) {
-            return false;
-        }
-        XFree(data);
-        return items == 1;
+    const bool ewmh = manager_speaks_ewmh(manager);
+    const bool managing = wait_while_running(pid, [&] {
+        return root_redirected(server->display) && (!ewmh || ewmh_announced(server->display));
     });
-    if (!announced) {
-        *error = "openbox did not start; is it installed (package openbox)?";
+    if (!managing) {
+        *error = std::string(program) + " did not start; is it installed?";
     }
-    return announced;
+    return managing;
 }
 
 bool weston_start(XServer *server, std::string *error, bool *skip) {
@@ -192,6 +292,7 @@ bool weston_start(XServer *server, std::string *error, bool *skip) {
 
 void server_stop(XServer *server) {
     if (server->window_manager_pid > 0) {
+        kill(-server->window_manager_pid, SIGKILL);
         program_kill(server->window_manager_pid);
         server->window_manager_pid = 0;
     }

@@ -1,6 +1,6 @@
 // The X servers that the viewer runs on in tests, benchmarks and the demo: a private Xvfb, with
-// or without openbox managing it, or the Xwayland of a private headless weston; and a relay that
-// can cut a program's connection. Timeouts are milliseconds.
+// or without a window manager managing it, or the Xwayland of a private headless weston; and a
+// relay that can cut a program's connection. Timeouts are milliseconds.
 #ifndef ZELM3D_X_SESSION_SERVERS_H
 #define ZELM3D_X_SESSION_SERVERS_H
 
@@ -15,8 +15,27 @@ struct XServer {
     Display *display = nullptr;
     pid_t window_manager_pid = 0; // 0 for a bare server
     pid_t compositor_pid = 0;     // weston, whose Xwayland this is; 0 for Xvfb
-    std::string runtime_dir;      // weston's private XDG_RUNTIME_DIR
+    std::string runtime_dir;      // weston's private XDG_RUNTIME_DIR, or the manager's settings
 };
+
+// The window managers that the viewer is tried under, stacking and tiling.
+enum class Manager {
+    openbox,      // stacking, EWMH; records the class it took a window on with
+    twm,          // stacking, ICCCM only, places new windows itself
+    icewm,        // stacking, EWMH; puts a window of class Zelm3D on its top layer, as told here
+    fluxbox,      // stacking, EWMH
+    xfwm4,        // stacking, EWMH
+    jwm,          // stacking, EWMH
+    i3,           // tiling, EWMH: gives the window the whole screen as it maps it
+    matchbox,     // tiling, EWMH: likewise
+    herbstluftwm, // tiling, EWMH: likewise
+};
+
+// The manager's program, as Debian names it, such as "openbox" or "i3".
+const char *manager_program(Manager manager);
+
+// Whether the manager takes requests from pagers and task bars (EWMH), such as a close.
+bool manager_speaks_ewmh(Manager manager);
 
 // A go-between for one program's connection to a server, on a display name of its own.
 struct DisplayRelay {
@@ -28,8 +47,9 @@ struct DisplayRelay {
 // Every X error on the connection is reported on stderr.
 bool xvfb_start(XServer *server, std::string *error);
 
-// Starts openbox on the server and waits up to 10 s until it manages the screen; false on failure.
-bool window_manager_start(XServer *server, std::string *error);
+// Starts the manager on the server and waits up to 10 s until it manages the screen: it holds
+// the root window's redirection, and an EWMH manager has announced itself. False on failure.
+bool window_manager_start(XServer *server, Manager manager, std::string *error);
 
 // Starts weston with its headless backend and Xwayland, on a private socket and runtime folder,
 // and connects to the X display that weston reports, which starts Xwayland; waits up to 10 s.

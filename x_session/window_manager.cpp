@@ -2,8 +2,15 @@
 
 #include "timing.h"
 
+#include "programs.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -124,4 +131,121 @@ void window_manager_resize(Display *display, Window window, int width, int heigh
     // Width and height given (bits 10 and 11), the window's own gravity kept.
     const long flags = 1L << 10 | 1L << 11 | from_user << 12;
     window_manager_request(display, window, "_NET_MOVERESIZE_WINDOW", flags, 0, 0, width, height);
+}
+
+void window_manager_leave_stale_check(Display *display) {
+    const Window root = DefaultRootWindow(display);
+    Window gone = XCreateSimpleWindow(display, root, 0, 0, 1, 1, 0, 0, 0);
+    XDestroyWindow(display, gone);
+    XChangeProperty(display, root, XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False),
+                    XA_WINDOW, 32, PropModeReplace, reinterpret_cast<unsigned char *>(&gone), 1);
+    XSync(display, False);
+}
+
+namespace {
+
+// The watch's process: on each new top-level window it asks for that window's own structure
+// events, and writes down each unmap, reparent and destruction.
+[[noreturn]] void watch_run(const std::string &display_name, const std::string &log, int ready) {
+    Display *display = XOpenDisplay(display_name.c_str());
+    FILE *out = std::fopen(log.c_str(), "w");
+    if (display == nullptr || out == nullptr) {
+        _exit(1);
+    }
+    const Window root = DefaultRootWindow(display);
+    XSetErrorHandler([](Display *, XErrorEvent *) { return 0; }); // windows may go at any time
+    XSelectInput(display, root, SubstructureNotifyMask);
+    XSync(display, False);
+    if (write(ready, "r", 1) != 1) {
+        _exit(1);
+    }
+    close(ready);
+    for (;;) {
+        XEvent event;
+        XNextEvent(display, &event);
+        switch (event.type) {
+        case CreateNotify:
+            if (event.xcreatewindow.parent == root && !event.xcreatewindow.override_redirect) {
+                XSelectInput(display, event.xcreatewindow.window, StructureNotifyMask);
+                XFlush(display);
+            }
+            break;
+        case UnmapNotify:
+            if (event.xunmap.event == event.xunmap.window) {
+                std::fprintf(out, "unmap %lu\n", event.xunmap.window);
+            }
+            break;
+        case ReparentNotify:
+            if (event.xreparent.event == event.xreparent.window) {
+                std::fprintf(out, "%s %lu\n", event.xreparent.parent == root ? "root" : "frame",
+                             event.xreparent.window);
+            }
+            break;
+        case DestroyNotify:
+            if (event.xdestroywindow.event == event.xdestroywindow.window) {
+                std::fprintf(out, "destroy %lu\n", event.xdestroywindow.window);
+            }
+            break;
+        }
+        std::fflush(out);
+    }
+}
+
+} // namespace
+
+bool window_watch_start(const std::string &display_name, WindowWatch *watch, std::string *error) {
+    char path[] = "/tmp/zelm3d-watch-XXXXXX";
+    const int fd = mkstemp(path);
+    int ready[2];
+    if (fd < 0 || pipe(ready) != 0) {
+        *error = "cannot make the watch's log";
+        return false;
+    }
+    close(fd);
+    watch->log = path;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(ready[0]);
+        watch_run(display_name, watch->log, ready[1]);
+    }
+    close(ready[1]);
+    char c = 0;
+    const bool started = pid > 0 && read(ready[0], &c, 1) == 1;
+    close(ready[0]);
+    watch->pid = pid;
+    if (!started) {
+        *error = "the window watch did not start";
+    }
+    return started;
+}
+
+WindowHistory window_watch_history(const WindowWatch &watch, Window window) {
+    WindowHistory history;
+    FILE *in = std::fopen(watch.log.c_str(), "r");
+    char what[16];
+    unsigned long id;
+    while (in != nullptr && std::fscanf(in, "%15s %lu", what, &id) == 2) {
+        if (id != window) {
+            continue;
+        }
+        history.unmaps += std::strcmp(what, "unmap") == 0;
+        history.framings += std::strcmp(what, "frame") == 0;
+        history.returns_to_root += std::strcmp(what, "root") == 0;
+        history.destroyed = history.destroyed || std::strcmp(what, "destroy") == 0;
+    }
+    if (in != nullptr) {
+        std::fclose(in);
+    }
+    return history;
+}
+
+void window_watch_stop(WindowWatch *watch) {
+    if (watch->pid > 0) {
+        program_kill(watch->pid);
+        watch->pid = 0;
+    }
+    if (!watch->log.empty()) {
+        std::remove(watch->log.c_str());
+        watch->log.clear();
+    }
 }

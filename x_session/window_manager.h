@@ -6,7 +6,36 @@
 #include "xlib_types.h"
 
 #include <string>
+#include <sys/types.h>
 #include <vector>
+
+// A watch over the new top-level windows of a server, kept by a process of its own on a
+// connection of its own, so that nothing it sees waits on the test.
+struct WindowWatch {
+    pid_t pid = 0;
+    std::string log; // what it saw, one event a line
+};
+
+// What the watch saw happen to one window since its creation.
+struct WindowHistory {
+    int unmaps = 0;          // times it was unmapped, as a withdrawal does
+    int framings = 0;        // times a window manager reparented it into a frame
+    int returns_to_root = 0; // times it was reparented back to the root window
+    bool destroyed = false;
+};
+
+// Leaves on the root window what a window manager that was killed leaves: its
+// _NET_SUPPORTING_WM_CHECK, naming a window of its own that no longer exists.
+void window_manager_leave_stale_check(Display *display);
+
+// Starts watching the server `display_name` for new top-level windows; false on failure.
+bool window_watch_start(const std::string &display_name, WindowWatch *watch, std::string *error);
+
+// What the watch has seen of `window` so far.
+WindowHistory window_watch_history(const WindowWatch &watch, Window window);
+
+// Ends the watch.
+void window_watch_stop(WindowWatch *watch);
 
 // The title that the window manager shows for the window (its _NET_WM_VISIBLE_NAME), waiting up
 // to timeout_ms for it to show one; empty if it shows none.

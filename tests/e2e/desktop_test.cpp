@@ -14,7 +14,7 @@ namespace {
 class Desktop : public ::testing::Test {
   protected:
     void SetUp() override {
-        run.start({}, log.path.c_str(), Server::openbox);
+        run.start({}, log.path.c_str(), Server::managed);
     }
 
     // Sets the cube spinning with a drag whose last step and release go out together, and waits

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <cstdlib>
 #include <string>
@@ -68,6 +69,33 @@ inline void expect_the_wide_square(Display *display, Window window, int timeout_
         << "faults: " << (wide.width == 600 ? square_faults(wide, 228, 371, 78, 221) : -1);
 }
 
+// The pixels that break "the head-on square, black elsewhere" in a window of any size, as a
+// tiling window manager gives it: with the same 45 degree vertical field the square's half edge
+// is 0.4828427 of half the height (as above), centred in the window. A pixel is inside when its
+// centre is; a pixel whose centre lies within 0.01 of an edge may fall either way in GL's
+// single-precision transform, and is not counted.
+inline int scaled_square_faults(const Image &image) {
+    const double half = 0.4828427 * image.height / 2;
+    const auto side = [half](int pixel, int size) {
+        const double from_centre = std::abs(pixel + 0.5 - size / 2.0);
+        return from_centre < half - 0.01 ? 1 : from_centre > half + 0.01 ? -1 : 0;
+    };
+    int faults = 0;
+    for (int y = 0; y < image.height; y++) {
+        for (int x = 0; x < image.width; x++) {
+            const int sx = side(x, image.width), sy = side(y, image.height);
+            if (sx == 0 || sy == 0) {
+                if (std::min(sx, sy) != -1) {
+                    continue; // on an edge of the square
+                }
+            }
+            const bool inside = sx == 1 && sy == 1;
+            faults += !(inside ? near(image.at(x, y), head_on) : image.at(x, y) == black);
+        }
+    }
+    return faults;
+}
+
 inline bool lit(Colour c) {
     return !(c == black);
 }
@@ -97,7 +125,12 @@ inline std::string read_file(const std::string &path) {
 // A temporary file for the program's standard error, named after the test, removed afterwards.
 struct ErrorLog {
     std::string path = ::testing::TempDir() + "zelm3d-stderr-" + std::to_string(getpid()) + "-" +
-                       ::testing::UnitTest::GetInstance()->current_test_info()->name();
+                       file_name(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    // A test's name as a file name: a parameterised test's holds a slash.
+    static std::string file_name(std::string name) {
+        std::replace(name.begin(), name.end(), '/', '-');
+        return name;
+    }
     ~ErrorLog() {
         std::remove(path.c_str());
     }
@@ -109,7 +142,7 @@ struct ErrorLog {
 // Where a run's program shows its window.
 enum class Server {
     bare,    // a bare Xvfb
-    openbox, // an Xvfb that openbox manages
+    managed, // an Xvfb that a window manager manages, openbox unless another is named
     relayed, // a bare Xvfb, reached through a relay that can cut the connection
     weston,  // the Xwayland of a headless weston, whose own window manager manages it
 };
@@ -134,10 +167,13 @@ struct ViewerRun {
         return server.display;
     }
 
+    // What the run does on the server before the program starts; nothing, unless asked.
+    std::function<void()> before_start = [] {};
+
     // Starts the program with `args`, its standard error into `stderr_path` if one is given, on
     // a server of the given kind. Skips the test where weston or Xwayland is missing.
     void start(const std::vector<std::string> &args = {}, const char *stderr_path = nullptr,
-               Server desktop = Server::bare) {
+               Server desktop = Server::bare, Manager manager = Manager::openbox) {
         std::string error;
         if (desktop == Server::weston) {
             bool skip = false;
@@ -148,9 +184,10 @@ struct ViewerRun {
         } else {
             ASSERT_TRUE(xvfb_start(&server, &error)) << error;
         }
-        if (desktop == Server::openbox) {
-            ASSERT_TRUE(window_manager_start(&server, &error)) << error;
+        if (desktop == Server::managed) {
+            ASSERT_TRUE(window_manager_start(&server, manager, &error)) << error;
         }
+        before_start();
         std::string display_name = server.name;
         if (desktop == Server::relayed) {
             ASSERT_TRUE(relay_start(server, &relay, &error)) << error;
@@ -164,9 +201,13 @@ struct ViewerRun {
             ASSERT_TRUE(window_move(display(), window, 100, 100));
         }
         ASSERT_TRUE(wait_for_picture(
-            display(), window, [](const Image &i) { return lit(i.at(150, 150)); }, patient(10000),
-            &first))
-            << "no first frame; last seen: " << picture_at(first, 150, 150);
+            display(), window,
+            [](const Image &i) {
+                return !i.pixels.empty() && lit(i.at(i.width / 2, i.height / 2));
+            },
+            patient(10000), &first))
+            << "no first frame; last seen: "
+            << picture_at(first, first.width / 2, first.height / 2);
     }
 
     // Presses Escape over the window; the program's exit status, or -1 if it does not end.
