@@ -1,8 +1,9 @@
 // Preloaded into a GLUT program, counts its buffer swaps from outside without changing it. The
-// count and the CLOCK_MONOTONIC time of the first swap, in nanoseconds, are kept in the file
+// count and the CLOCK_MONOTONIC time of the first frame's swap (the first that drew a model
+// through a matrix), in nanoseconds, are kept in the file
 // that ZELM3D_SWAP_COUNTER names, so that the measuring process reads them while it runs. With
-// ZELM3D_EXIT_AFTER_FIRST_SWAP set, the program ends at its first frame, so that a profile of
-// the whole run is a profile of its start-up. With ZELM3D_SWAP_PAUSE_US set, every swap returns
+// ZELM3D_EXIT_AFTER_FIRST_SWAP set, the program ends at its first frame's swap, so that a profile
+// of the whole run is a profile of its start-up. With ZELM3D_SWAP_PAUSE_US set, every swap returns
 // that many microseconds late, as on a display that paces frames (16667 for 60 Hz). The last
 // matrix a frame multiplies on, which is the viewer's rotation, is kept beside the count.
 #include <GL/glx.h>
@@ -38,6 +39,7 @@ SwapCount *shared_count() {
 }
 
 float last_matrix[16];
+bool multiplied = false; // a matrix was multiplied on since the last swap: the frame drew a model
 
 } // namespace
 
@@ -46,18 +48,23 @@ extern "C" void glMultMatrixf(const GLfloat *m) {
     static const Multiply real = reinterpret_cast<Multiply>(dlsym(RTLD_NEXT, "glMultMatrixf"));
     real(m);
     std::memcpy(last_matrix, m, sizeof last_matrix);
+    multiplied = true;
 }
 
 extern "C" void glXSwapBuffers(Display *display, GLXDrawable drawable) {
     using Swap = void (*)(Display *, GLXDrawable);
     static const Swap real = reinterpret_cast<Swap>(dlsym(RTLD_NEXT, "glXSwapBuffers"));
     real(display, drawable);
-    if (std::getenv("ZELM3D_EXIT_AFTER_FIRST_SWAP") != nullptr) {
+    // A swap of a frame that drew no model, such as the cleared window that the viewer shows
+    // before its first frame, is not the first frame.
+    const bool drew = multiplied;
+    multiplied = false;
+    if (drew && std::getenv("ZELM3D_EXIT_AFTER_FIRST_SWAP") != nullptr) {
         _exit(0);
     }
     SwapCount *count = shared_count();
     if (count != nullptr) {
-        if (count->swaps == 0) {
+        if (drew && count->first_swap_ns == 0) {
             timespec t;
             clock_gettime(CLOCK_MONOTONIC, &t);
             count->first_swap_ns = static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;

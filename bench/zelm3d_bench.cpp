@@ -251,7 +251,7 @@ struct CountedRun {
     pid_t pid = 0;
     SwapCount *count = nullptr;
     double start_s = 0;       // CLOCK_MONOTONIC time just before the exec
-    double first_frame_s = 0; // from the exec to the first swap's return
+    double first_frame_s = 0; // from the exec to the first frame's swap's return
 
     bool start(const XServer &server, const char *program, const std::string &counter_path) {
         const int fd = open(counter_path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
@@ -270,10 +270,16 @@ struct CountedRun {
         start_s = now_s();
         pid = program_start(server.name, program);
         unsetenv("LD_PRELOAD");
-        for (int i = 0; i < 10000 && swaps() == 0; i++) {
+        // Until the first frame that draws a model; a program that draws none (clear and swap)
+        // is running once it has swapped twice.
+        const auto first_swap_ns = [this] {
+            return __atomic_load_n(&count->first_swap_ns, __ATOMIC_ACQUIRE);
+        };
+        for (int i = 0; i < 10000 && first_swap_ns() == 0 && swaps() < 2; i++) {
             pause_s(0.001);
         }
-        first_frame_s = static_cast<double>(count->first_swap_ns) * 1e-9 - start_s;
+        first_frame_s =
+            first_swap_ns() == 0 ? 0 : static_cast<double>(first_swap_ns()) * 1e-9 - start_s;
         return swaps() > 0;
     }
 
@@ -558,21 +564,25 @@ double paired_noise(std::vector<double> ratios) {
 
 // What a row says. Every measured figure here does all of its limit's work and more, so a ratio
 // that beats the limit by more than the noise means a broken baseline, not a win: "suspect".
-// Otherwise "met" or "MISS" against the target, and nothing for a row without one.
-const char *verdict(double ratio, bool higher_is_better, double noise, const char *target,
-                    bool met) {
+// Otherwise "met" or "MISS" against the target `threshold`, or "inconclusive" where the
+// threshold lies within the noise of the ratio, so that the noise alone could decide; and
+// nothing for a row without a target (threshold 0).
+const char *verdict(double ratio, bool higher_is_better, double noise, double threshold) {
     if (higher_is_better ? ratio > 1 + noise : ratio < 1 - noise) {
         return "suspect";
     }
-    if (std::strcmp(target, "-") == 0) {
+    if (threshold == 0) {
         return "";
     }
-    return met ? "met" : "MISS";
+    if (std::fabs(ratio - threshold) < noise) {
+        return "inconclusive";
+    }
+    return (higher_is_better ? ratio >= threshold : ratio <= threshold) ? "met" : "MISS";
 }
 
 void row(const char *figure, double value, const char *unit, const char *limit_name, double limit,
          double ratio, const char *target, const char *verdict) {
-    std::printf("| %-28s | %10.3f %-4s | %-26s | %10.3f %-4s | %6.3f | %-8s | %-7s |\n", figure,
+    std::printf("| %-28s | %10.3f %-4s | %-26s | %10.3f %-4s | %6.3f | %-8s | %-12s |\n", figure,
                 value, unit, limit_name, limit, unit, ratio, target, verdict);
 }
 
@@ -606,33 +616,32 @@ int main(int argc, char **argv) {
     benchmark::Shutdown();
     offscreen_gl_end();
 
-    std::printf("\n| %-28s | %-15s | %-26s | %-15s | %-6s | %-8s | %-7s |\n", "figure", "measured",
+    std::printf("\n| %-28s | %-15s | %-26s | %-15s | %-6s | %-8s | %-12s |\n", "figure", "measured",
                 "limit", "limit measured", "ratio", "target", "");
     std::printf("|%s|%s|%s|%s|%s|%s|%s|\n", std::string(30, '-').c_str(),
                 std::string(17, '-').c_str(), std::string(28, '-').c_str(),
                 std::string(17, '-').c_str(), std::string(8, '-').c_str(),
-                std::string(10, '-').c_str(), std::string(9, '-').c_str());
+                std::string(10, '-').c_str(), std::string(14, '-').c_str());
     auto &ns = collector.ns;
     if (ns.count("drag_step") && ns.count("drag_step_floor")) {
         const double r = ns["drag_step"] / ns["drag_step_floor"];
         row("drag step", ns["drag_step"], "ns", "3 sqrt + 1 cos", ns["drag_step_floor"], r, "<= 2",
-            verdict(r, false, in_process_noise, "<= 2", r <= 2));
+            verdict(r, false, in_process_noise, 2));
     }
     if (ns.count("apply") && ns.count("apply_bare_gl")) {
         const double r = ns["apply"] / ns["apply_bare_gl"];
         row("gltb_apply", ns["apply"], "ns", "its bare GL calls", ns["apply_bare_gl"], r, "<= 1.5",
-            verdict(r, false, in_process_noise, "<= 1.5", r <= 1.5));
+            verdict(r, false, in_process_noise, 1.5));
     }
     if (ns.count("frame") && ns.count("frame_bare_gl")) {
         const double r = ns["frame"] / ns["frame_bare_gl"];
         row("frame, 300 x 300 offscreen", ns["frame"] / 1e3, "us", "its bare GL calls",
-            ns["frame_bare_gl"] / 1e3, r, "<= 1.05",
-            verdict(r, false, in_process_noise, "<= 1.05", r <= 1.05));
+            ns["frame_bare_gl"] / 1e3, r, "<= 1.05", verdict(r, false, in_process_noise, 1.05));
     }
     if (ns.count("frame") && ns.count("clear_frame")) {
         const double r = ns["frame"] / ns["clear_frame"];
         row("  the same, context", ns["frame"] / 1e3, "us", "a frame that only clears",
-            ns["clear_frame"] / 1e3, r, "-", verdict(r, false, in_process_noise, "-", true));
+            ns["clear_frame"] / 1e3, r, "-", verdict(r, false, in_process_noise, 0));
     }
     if (with_viewer) {
         const ViewerFigures f = measure_viewer(10);
@@ -645,33 +654,31 @@ int main(int argc, char **argv) {
         const double to_lit = median(a.ratio_to_lit_cube);
         const double noise = paired_noise(a.ratio_to_lit_cube);
         row("spinning, Xvfb", median(a.fps[viewer]), "fps", "the lit cube alone, Xvfb",
-            median(a.fps[lit_cube]), to_lit, ">= 0.97",
-            verdict(to_lit, true, noise, ">= 0.97", to_lit >= 0.97));
+            median(a.fps[lit_cube]), to_lit, ">= 0.97", verdict(to_lit, true, noise, 0.97));
         const double to_clear = median(a.ratio_to_clear_and_swap);
         row("  the same, context", median(a.fps[viewer]), "fps", "clear and swap, Xvfb",
             median(a.fps[clear_and_swap]), to_clear, "-",
-            verdict(to_clear, true, paired_noise(a.ratio_to_clear_and_swap), "-", true));
+            verdict(to_clear, true, paired_noise(a.ratio_to_clear_and_swap), 0));
         // The same work per frame shows as the same CPU time per frame.
         const auto cpu_row = [](const char *figure, const char *limit, const Spins &spins) {
             const double v = median(spins.cpu_us_per_frame[viewer]);
             const double l = median(spins.cpu_us_per_frame[lit_cube]);
             row(figure, v, "us", limit, l, v / l, "-",
-                verdict(v / l, false, paired_noise(spins.ratio_to_lit_cube), "-", true));
+                verdict(v / l, false, paired_noise(spins.ratio_to_lit_cube), 0));
         };
         cpu_row("  CPU per frame", "the lit cube alone", a);
         const double one_to_lit = median(one.ratio_to_lit_cube);
         row("spinning, 1 llvmpipe thread", median(one.fps[viewer]), "fps", "the lit cube, 1 thread",
             median(one.fps[lit_cube]), one_to_lit, ">= 0.97",
-            verdict(one_to_lit, true, paired_noise(one.ratio_to_lit_cube), ">= 0.97",
-                    one_to_lit >= 0.97));
+            verdict(one_to_lit, true, paired_noise(one.ratio_to_lit_cube), 0.97));
         cpu_row("  CPU per frame, 1 thread", "the lit cube, 1 thread", one);
         const double first = median(a.first_frame_ratio);
         row("exec to first frame, Xvfb", median(a.first_frame_ms[viewer]), "ms",
             "the lit cube alone, Xvfb", median(a.first_frame_ms[lit_cube]), first, "<= 1.2",
-            verdict(first, false, paired_noise(a.first_frame_ratio), "<= 1.2", first <= 1.2));
+            verdict(first, false, paired_noise(a.first_frame_ratio), 1.2));
         for (const auto &cpu : {std::pair{"CPU over 3 s at rest, Xvfb", f.rest_cpu_s},
                                 std::pair{"CPU over 3 s minimised, Xvfb", f.minimised_cpu_s}}) {
-            std::printf("| %-28s | %10.3f %-4s | %-26s | %10.3f %-4s | %6s | %-8s | %-7s |\n",
+            std::printf("| %-28s | %10.3f %-4s | %-26s | %10.3f %-4s | %6s | %-8s | %-12s |\n",
                         cpu.first, cpu.second, "s", "none", 0.0, "s", "-", "0",
                         cpu.second <= 0.01 ? "met" : "MISS");
         }
