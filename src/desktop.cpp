@@ -18,7 +18,7 @@ namespace {
 
 bool starting_up = false;
 const char *program_name = "";
-XErrorHandler glut_error_handler = nullptr;
+XErrorHandler previous_error_handler = nullptr; // Xlib's own, unless the program had set one
 bool stale_check_window_passed = false;
 
 // A window manager announces itself with _NET_SUPPORTING_WM_CHECK on the root, naming a window
@@ -32,7 +32,7 @@ int pass_stale_check_window(Display *display, XErrorEvent *error) {
         stale_check_window_passed = true;
         return 0;
     }
-    return glut_error_handler(display, error);
+    return previous_error_handler(display, error);
 }
 
 // GLUT's error report during start-up: the failed read of the stale check window passes, once;
@@ -56,7 +56,7 @@ void desktop_begin_start_up(const char *program) {
     std::signal(SIGPIPE, SIG_IGN);
     starting_up = true;
     program_name = program;
-    glut_error_handler = XSetErrorHandler(pass_stale_check_window);
+    previous_error_handler = XSetErrorHandler(pass_stale_check_window);
     glutInitErrorFunc(pass_failed_check_read);
 }
 
@@ -72,7 +72,7 @@ void desktop_end_start_up(void) {
     starting_up = false;
     glutInitErrorFunc(nullptr);
     // Back to the handler from before, unless GLUT has put in one of its own since.
-    const XErrorHandler current = XSetErrorHandler(glut_error_handler);
+    const XErrorHandler current = XSetErrorHandler(previous_error_handler);
     if (current != pass_stale_check_window) {
         XSetErrorHandler(current);
     }

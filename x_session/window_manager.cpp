@@ -145,7 +145,7 @@ void window_manager_leave_stale_check(Display *display) {
 namespace {
 
 // The watch's process: on each new top-level window it asks for that window's own structure
-// events, and writes down each unmap, reparent and destruction.
+// events, and writes down each unmap and reparent.
 [[noreturn]] void watch_run(const std::string &display_name, const std::string &log, int ready) {
     Display *display = XOpenDisplay(display_name.c_str());
     FILE *out = std::fopen(log.c_str(), "w");
@@ -179,11 +179,6 @@ namespace {
             if (event.xreparent.event == event.xreparent.window) {
                 std::fprintf(out, "%s %lu\n", event.xreparent.parent == root ? "root" : "frame",
                              event.xreparent.window);
-            }
-            break;
-        case DestroyNotify:
-            if (event.xdestroywindow.event == event.xdestroywindow.window) {
-                std::fprintf(out, "destroy %lu\n", event.xdestroywindow.window);
             }
             break;
         }
@@ -231,7 +226,6 @@ WindowHistory window_watch_history(const WindowWatch &watch, Window window) {
         history.unmaps += std::strcmp(what, "unmap") == 0;
         history.framings += std::strcmp(what, "frame") == 0;
         history.returns_to_root += std::strcmp(what, "root") == 0;
-        history.destroyed = history.destroyed || std::strcmp(what, "destroy") == 0;
     }
     if (in != nullptr) {
         std::fclose(in);

@@ -21,7 +21,6 @@ struct WindowHistory {
     int unmaps = 0;          // times it was unmapped, as a withdrawal does
     int framings = 0;        // times a window manager reparented it into a frame
     int returns_to_root = 0; // times it was reparented back to the root window
-    bool destroyed = false;
 };
 
 // Leaves on the root window what a window manager that was killed leaves: its

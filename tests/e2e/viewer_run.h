@@ -84,10 +84,8 @@ inline int scaled_square_faults(const Image &image) {
     for (int y = 0; y < image.height; y++) {
         for (int x = 0; x < image.width; x++) {
             const int sx = side(x, image.width), sy = side(y, image.height);
-            if (sx == 0 || sy == 0) {
-                if (std::min(sx, sy) != -1) {
-                    continue; // on an edge of the square
-                }
+            if (std::min(sx, sy) == 0) {
+                continue; // on an edge of the square, not clearly outside it
             }
             const bool inside = sx == 1 && sy == 1;
             faults += !(inside ? near(image.at(x, y), head_on) : image.at(x, y) == black);
