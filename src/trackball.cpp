@@ -2,11 +2,13 @@
 #undef NDEBUG
 
 #include "float3.h"
+#include "trackball_clock.h"
 
 #include <zelm3d/trackball.h>
 
 #include <GL/glut.h>
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <cstdint>
@@ -26,6 +28,45 @@ static bool gltb_spinning = false;  // a quick release left the model turning
 static bool gltb_visible = true;    // some of the window can be seen
 static bool gltb_point_set = false; // gltb_last_point belongs to the drag in progress
 
+// Follow mode composes the hand's steps on the CPU, in double, as unit quaternions, and keeps the
+// hand's recent turns to find its velocity at the release.
+struct Rotation {
+    double w, x, y, z;
+};
+static const Rotation gltb_no_turn = {1, 0, 0, 0};
+
+// The hand's turn since the press, at a batch of motions that GLUT delivered together: those
+// less than gltb_batch_ms after the first of them.
+struct HandSample {
+    double first_ms; // fine clock, of the batch's first motion
+    double ms;       // fine clock, of its last
+    Rotation turn;
+};
+static constexpr double gltb_batch_ms = 4;
+static constexpr int gltb_sample_capacity = 32; // at least 124 ms of samples, 4 ms apart
+// The spin takes the hand's velocity over its last 50 ms or more; a drag shorter than that is
+// timed from its press, and never as less than 10 ms.
+static constexpr double gltb_velocity_ms = 50;
+static constexpr double gltb_shortest_span_ms = 10;
+// A release this soon after the last motion spins: it spans a frame of a display as slow as
+// 25 Hz on top of a hand's 10 ms, so a frame between them does not decide.
+static constexpr double gltb_follow_quick_ms = 50;
+
+static constexpr double gltb_pi = 3.14159265358979323846;
+
+static bool gltb_follow = false;
+static Rotation gltb_pending = gltb_no_turn; // the hand's turn not yet drawn
+static bool gltb_pending_turns = false;      // gltb_pending is not the identity
+static Rotation gltb_hand = gltb_no_turn;    // the hand's turn since the press
+static double gltb_press_ms = 0;             // fine clock
+static double gltb_hand_ms = 0;              // fine clock, of the press or the last motion
+static HandSample gltb_samples[gltb_sample_capacity];
+static int gltb_sample_count = 0;
+static int gltb_newest_sample = 0;
+static double gltb_spin_rate = 0;            // degrees per second
+static double gltb_spin_axis[3] = {0, 0, 0}; // unit, in eye space
+static double gltb_frame_ms = 0;             // fine clock, of the spin's last frame or start
+
 // Whether m is the identity, element for element.
 static bool gltb_is_identity(const float m[16]) {
     for (int i = 0; i < 16; i++) {
@@ -39,6 +80,10 @@ static bool gltb_is_identity(const float m[16]) {
 void gltb_setup(int button) {
     gltb_button = button;
     gltb_angle = 0;
+    gltb_pending = gltb_no_turn;
+    gltb_pending_turns = false;
+    gltb_hand = gltb_no_turn;
+    gltb_spin_rate = 0;
 
     // GL hands out the identity in its own matrix layout. Without a current context GL ignores
     // every call, and the rotation would stay all zero: a model that is never drawn.
@@ -132,8 +177,92 @@ static bool gltb_has_turn(void) {
     return gltb_turn(&angle, &axis) && angle != 0;
 }
 
+// a after b, both unit quaternions; renormalised, so that a long drag stays a rotation.
+static Rotation gltb_after(Rotation a, Rotation b) {
+    Rotation r = {a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z,
+                  a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
+                  a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
+                  a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w};
+    const double length = std::sqrt(r.w * r.w + r.x * r.x + r.y * r.y + r.z * r.z);
+    r = {r.w / length, r.x / length, r.y / length, r.z / length};
+    return r;
+}
+
+// The turn by `degrees` about the unit axis (x, y, z), counterclockwise as glRotate turns.
+static Rotation gltb_rotation(double degrees, double x, double y, double z) {
+    const double half = degrees * (gltb_pi / 360.0);
+    const double s = std::sin(half);
+    return {std::cos(half), s * x, s * y, s * z};
+}
+
+// The angle in degrees, from 0 to 180, and the unit axis of r; false when it turns nothing.
+static bool gltb_angle_axis(Rotation r, double *degrees, double axis[3]) {
+    if (r.w < 0) {
+        r = {-r.w, -r.x, -r.y, -r.z};
+    }
+    const double s = std::sqrt(r.x * r.x + r.y * r.y + r.z * r.z);
+    *degrees = 2 * std::atan2(s, r.w) * (180.0 / gltb_pi);
+    if (!(s > 0) || !std::isfinite(s) || !(*degrees > 0)) {
+        return false;
+    }
+    axis[0] = r.x / s;
+    axis[1] = r.y / s;
+    axis[2] = r.z / s;
+    return true;
+}
+
+// Puts r on the left of the rotation, in double, as glRotate and glMultMatrix would.
+static void gltb_fold(Rotation r) {
+    const double turn[3][3] = {
+        {1 - 2 * (r.y * r.y + r.z * r.z), 2 * (r.x * r.y - r.w * r.z), 2 * (r.x * r.z + r.w * r.y)},
+        {2 * (r.x * r.y + r.w * r.z), 1 - 2 * (r.x * r.x + r.z * r.z), 2 * (r.y * r.z - r.w * r.x)},
+        {2 * (r.x * r.z - r.w * r.y), 2 * (r.y * r.z + r.w * r.x),
+         1 - 2 * (r.x * r.x + r.y * r.y)}};
+    float folded[16];
+    std::memcpy(folded, gltb_matrix, sizeof folded);
+    for (int column = 0; column < 3; column++) {
+        for (int row = 0; row < 3; row++) {
+            double sum = 0;
+            for (int k = 0; k < 3; k++) {
+                sum += turn[row][k] * gltb_matrix[4 * column + k];
+            }
+            folded[4 * column + row] = static_cast<float>(sum);
+        }
+    }
+    if (std::memcmp(folded, gltb_matrix, sizeof folded) != 0) {
+        std::memcpy(gltb_matrix, folded, sizeof folded);
+        gltb_orthonormalise(gltb_matrix);
+    }
+}
+
+// Follow mode's frame: the hand's turn since the last frame, and the spin's rate times the time
+// since it, folded in once on the CPU and handed to GL in one call, with nothing read back.
+static void gltb_apply_following(void) {
+    Rotation turn = gltb_pending;
+    bool turns = gltb_pending_turns;
+    if (gltb_spinning) {
+        const double now = gltb_clock_ms();
+        const double seconds = (now - gltb_frame_ms) / 1e3;
+        gltb_frame_ms = now;
+        turn = gltb_after(gltb_rotation(gltb_spin_rate * seconds, gltb_spin_axis[0],
+                                        gltb_spin_axis[1], gltb_spin_axis[2]),
+                          turn);
+        turns = true;
+    }
+    if (turns) {
+        gltb_fold(turn);
+    }
+    gltb_pending = gltb_no_turn;
+    gltb_pending_turns = false;
+    glMultMatrixf(gltb_matrix);
+}
+
 void gltb_apply(void) {
     assert(gltb_button != -1 && "call gltb_setup first");
+    if (gltb_follow) {
+        gltb_apply_following();
+        return;
+    }
 
     float angle;
     Float3 axis;
@@ -191,8 +320,24 @@ static void gltb_request_spin_frames(void) {
     glutIdleFunc(gltb_spinning && gltb_visible ? gltb_spin_idle : NULL);
 }
 
+// Starts timing the hand of a drag in follow mode, at fine-clock time `ms`.
+static void gltb_begin_hand(double ms) {
+    gltb_hand = gltb_no_turn;
+    gltb_press_ms = ms;
+    gltb_hand_ms = ms;
+    gltb_sample_count = 0;
+}
+
 static void gltb_begin_drag(int x, int y, int time) {
     assert(gltb_button != -1 && "call gltb_setup first");
+    if (gltb_follow) {
+        // The hand holds the ball: a press stops a spin at once.
+        if (gltb_spinning) {
+            gltb_spinning = false;
+            gltb_request_spin_frames();
+        }
+        gltb_begin_hand(gltb_clock_ms());
+    }
     gltb_dragging = true;
     gltb_last_time = time;
     gltb_point_set = gltb_has_area();
@@ -201,9 +346,65 @@ static void gltb_begin_drag(int x, int y, int time) {
     }
 }
 
+// The hand's velocity at a release at fine-clock time `release_ms`, over its last
+// gltb_velocity_ms or more, as a rate in degrees per second about a unit axis; false when it
+// turned nothing. GLUT tells no event times, so motions are timed when they are delivered, and
+// on a display that paces frames a batch of them is delivered at once, holding the hand's motion
+// since the batch before: the turn delivered after a past batch, divided by the time since it,
+// is the hand's velocity however the motions were grouped. A batch that comes with the release
+// holds the hand only up to the release, somewhere in its time, so the measure ends at the
+// batch before it where there is one.
+static bool gltb_hand_velocity(double release_ms, double *rate, double axis[3]) {
+    if (gltb_sample_count == 0) {
+        return false;
+    }
+    const auto sample = [](int back) -> const HandSample & {
+        return gltb_samples[(gltb_newest_sample - back + gltb_sample_capacity) %
+                            gltb_sample_capacity];
+    };
+    int end = 0;
+    if (gltb_sample_count > 1 && release_ms - sample(0).first_ms < gltb_batch_ms) {
+        end = 1;
+    }
+    double from_ms = gltb_press_ms;
+    Rotation from = gltb_no_turn;
+    for (int i = end + 1; i < gltb_sample_count; i++) {
+        if (sample(end).ms - sample(i).ms >= gltb_velocity_ms) {
+            from_ms = sample(i).ms;
+            from = sample(i).turn;
+            break;
+        }
+    }
+    const Rotation back = {from.w, -from.x, -from.y, -from.z};
+    double degrees;
+    if (!gltb_angle_axis(gltb_after(sample(end).turn, back), &degrees, axis)) {
+        return false;
+    }
+    *rate = degrees / std::max(sample(end).ms - from_ms, gltb_shortest_span_ms) * 1e3;
+    return std::isfinite(*rate);
+}
+
+// Follow mode's release: quick by the fine clock, and spinning at the hand's velocity.
+static void gltb_end_following(void) {
+    const double now = gltb_clock_ms();
+    if (now - gltb_hand_ms < gltb_follow_quick_ms && gltb_spin &&
+        gltb_hand_velocity(now, &gltb_spin_rate, gltb_spin_axis)) {
+        gltb_spinning = true;
+        gltb_frame_ms = now;
+        gltb_request_spin_frames();
+    } else if (gltb_spin) {
+        gltb_spinning = false;
+        gltb_request_spin_frames();
+    }
+}
+
 static void gltb_end_drag(int time) {
     assert(gltb_button != -1 && "call gltb_setup first");
     gltb_dragging = false;
+    if (gltb_follow) {
+        gltb_end_following();
+        return;
+    }
 
     // Unsigned, so that a release just after the 32-bit millisecond clock wraps is still quick.
     const uint32_t since_last = static_cast<uint32_t>(time) - static_cast<uint32_t>(gltb_last_time);
@@ -232,24 +433,51 @@ void gltb_on_mouse(int button, int state, int x, int y) {
     }
 }
 
-// Sets the increment that turns sphere point p to sphere point q.
-static void gltb_set_increment(Float3 p, Float3 q) {
+// Writes the step that turns sphere point p to sphere point q: an angle in degrees about an
+// axis that is not normalised.
+static void gltb_step(Float3 p, Float3 q, float *angle, Float3 *axis) {
     const float dx = q.x - p.x;
     const float dy = q.y - p.y;
     const float dz = q.z - p.z;
     // The chord, not the arc: a drag folded in many small steps turns the model further than the
     // same drag in one step, about 141 against 127 degrees from the centre to the rim.
-    gltb_angle = static_cast<float>(90.0 * std::sqrt(static_cast<double>(dx) * dx +
-                                                     static_cast<double>(dy) * dy +
-                                                     static_cast<double>(dz) * dz));
+    *angle = static_cast<float>(90.0 * std::sqrt(static_cast<double>(dx) * dx +
+                                                 static_cast<double>(dy) * dy +
+                                                 static_cast<double>(dz) * dz));
 
     // Only the screen-plane part of p x q: circling the centre never rolls the model about the
     // line of sight.
-    gltb_axis.x =
-        static_cast<float>(static_cast<double>(p.y) * q.z - static_cast<double>(p.z) * q.y);
-    gltb_axis.y =
-        static_cast<float>(static_cast<double>(p.z) * q.x - static_cast<double>(p.x) * q.z);
-    gltb_axis.z = 0;
+    axis->x = static_cast<float>(static_cast<double>(p.y) * q.z - static_cast<double>(p.z) * q.y);
+    axis->y = static_cast<float>(static_cast<double>(p.z) * q.x - static_cast<double>(p.x) * q.z);
+    axis->z = 0;
+}
+
+// Follow mode's step: composed onto the turn not yet drawn and onto the hand's turn since the
+// press, which is sampled at fine-clock time `ms`. A step with no finite angle about a finite,
+// non-zero axis turns nothing.
+static void gltb_follow_step(Float3 p, Float3 q, double ms) {
+    float angle;
+    Float3 axis;
+    gltb_step(p, q, &angle, &axis);
+    const double length =
+        std::sqrt(static_cast<double>(axis.x) * axis.x + static_cast<double>(axis.y) * axis.y);
+    if (std::isfinite(angle) && angle != 0 && std::isfinite(length) && length != 0) {
+        const Rotation step = gltb_rotation(angle, axis.x / length, axis.y / length, 0);
+        gltb_pending = gltb_after(step, gltb_pending);
+        gltb_pending_turns = true;
+        gltb_hand = gltb_after(step, gltb_hand);
+    }
+
+    gltb_hand_ms = ms;
+    HandSample *newest = &gltb_samples[gltb_newest_sample];
+    if (gltb_sample_count == 0 || ms - newest->first_ms >= gltb_batch_ms) {
+        gltb_newest_sample = (gltb_newest_sample + 1) % gltb_sample_capacity;
+        gltb_sample_count = std::min(gltb_sample_count + 1, gltb_sample_capacity);
+        newest = &gltb_samples[gltb_newest_sample];
+        newest->first_ms = ms;
+    }
+    newest->ms = ms;
+    newest->turn = gltb_hand;
 }
 
 void gltb_on_motion(int x, int y) {
@@ -262,8 +490,10 @@ void gltb_on_motion(int x, int y) {
     gltb_map_to_sphere(x, y, gltb_width, gltb_height, &q);
     // A press while the window had no area left this drag no point to step from, so its first
     // step only finds one.
-    if (gltb_point_set) {
-        gltb_set_increment(gltb_last_point, q);
+    if (gltb_follow) {
+        gltb_follow_step(gltb_point_set ? gltb_last_point : q, q, gltb_clock_ms());
+    } else if (gltb_point_set) {
+        gltb_step(gltb_last_point, q, &gltb_angle, &gltb_axis);
     }
     gltb_point_set = true;
     gltb_last_time = glutGet(GLUT_ELAPSED_TIME);
@@ -273,8 +503,37 @@ void gltb_on_motion(int x, int y) {
 
 void gltb_on_window_status(int status) {
     assert(gltb_button != -1 && "call gltb_setup first");
+    const bool was_visible = gltb_visible;
     gltb_visible = status == GLUT_FULLY_RETAINED || status == GLUT_PARTIALLY_RETAINED;
+    // A spin in follow mode goes on from where it was when the window was hidden, with no jump
+    // for the time it could not be seen.
+    if (gltb_spinning && gltb_follow && gltb_visible && !was_visible) {
+        gltb_frame_ms = gltb_clock_ms();
+    }
     if (gltb_spinning) {
         gltb_request_spin_frames();
+    }
+}
+
+void gltb_set_follow(bool on) {
+    if (on == gltb_follow) {
+        return;
+    }
+    // Each mode spins by its own measure, so a spin does not carry over; a turn not yet drawn
+    // is kept in the rotation.
+    if (gltb_spinning) {
+        gltb_spinning = false;
+        gltb_request_spin_frames();
+    }
+    if (gltb_pending_turns) {
+        gltb_fold(gltb_pending);
+    }
+    gltb_pending = gltb_no_turn;
+    gltb_pending_turns = false;
+    gltb_angle = 0;
+    gltb_follow = on;
+    // A drag in progress is timed from here.
+    if (on && gltb_dragging) {
+        gltb_begin_hand(gltb_clock_ms());
     }
 }

@@ -1,10 +1,12 @@
-// A link-time stand-in for the few GLUT calls the modules make, so that tests set the clock and
-// the modifier keys and see the redisplay requests, the swaps and the idle callback.
+// A link-time stand-in for the few GLUT calls the modules make and for the trackball's fine clock,
+// so that tests set both clocks and the modifier keys and see the redisplay requests, the swaps and
+// the idle callback.
 #ifndef ZELM3D_GLUT_STAND_IN_H
 #define ZELM3D_GLUT_STAND_IN_H
 
 struct GlutStandIn {
     int elapsed_ms;       // what glutGet(GLUT_ELAPSED_TIME) answers
+    double clock_ms;      // what the trackball's fine clock answers
     int modifiers;        // what glutGetModifiers() answers
     int modifier_queries; // calls of glutGetModifiers
     int redisplays;       // calls of glutPostRedisplay

@@ -10,14 +10,15 @@
 
 #include <GL/glut.h>
 
-// No normals yet; the trackball set up and at rest with the identity rotation, no drag open, no
-// idle callback, spinning allowed, its window visible and of no size, at time 0. Needs a current
-// GL context.
+// No normals yet; the trackball set up and at rest in its default mode with the identity
+// rotation, no drag open, no idle callback, spinning allowed, its window visible and of no size,
+// at time 0. Needs a current GL context.
 inline void modules_reset() {
     for (Float3 &n : face_normals) {
         n = {0, 0, 0};
     }
     glut_stand_in_reset();
+    gltb_set_follow(false);
     gltb_setup(GLUT_MIDDLE_BUTTON);
     gltb_set_spin(true);
     gltb_on_window_status(GLUT_FULLY_RETAINED);
