@@ -14,7 +14,7 @@
 
 #include "glut_stand_in.h"
 #include "offscreen_gl.h"
-#include "swap_counter.h"
+#include "counted_run.h"
 #include "x_session.h"
 
 #include <GL/glut.h>
@@ -42,8 +42,9 @@ int path_y(int i) {
     return 10 + (i * 53) % 280;
 }
 
-void start_drag() {
+void start_drag(bool follow = false) {
     glut_stand_in_reset();
+    gltb_set_follow(follow);
     gltb_setup(GLUT_MIDDLE_BUTTON);
     reshape(300, 300);
     gltb_on_mouse(GLUT_MIDDLE_BUTTON, GLUT_DOWN, 150, 150);
@@ -59,28 +60,72 @@ void drag_step(benchmark::State &state) {
 }
 BENCHMARK(drag_step);
 
-// The same points through the least arithmetic a step can do: the planar distance, the height
-// and the normalisation of the new point, and the chord to the previous one.
+// The least arithmetic a step can do for path point i: the planar distance, the height and the
+// normalisation of the new point q, and the chord from the previous point p, which becomes q.
+double floor_chord(int i, double p[3], double q[3]) {
+    const double vx = (2.0 * path_x(i) - 300) / 300;
+    const double vy = (300 - 2.0 * path_y(i)) / 300;
+    const double d = std::sqrt(vx * vx + vy * vy);
+    const double vz = std::cos(1.570796325 * (d < 1.0 ? d : 1.0));
+    const double a = 1 / std::sqrt(vx * vx + vy * vy + vz * vz);
+    q[0] = vx * a;
+    q[1] = vy * a;
+    q[2] = vz * a;
+    return std::sqrt((q[0] - p[0]) * (q[0] - p[0]) + (q[1] - p[1]) * (q[1] - p[1]) +
+                     (q[2] - p[2]) * (q[2] - p[2]));
+}
+
+// The same points through the floor's arithmetic alone.
 void drag_step_floor(benchmark::State &state) {
     int i = 0;
-    double px = 0, py = 0, pz = 1;
+    double p[3] = {0, 0, 1}, q[3];
     for (auto _ : state) {
-        const double vx = (2.0 * path_x(i) - 300) / 300;
-        const double vy = (300 - 2.0 * path_y(i)) / 300;
-        const double d = std::sqrt(vx * vx + vy * vy);
-        const double vz = std::cos(1.570796325 * (d < 1.0 ? d : 1.0));
-        const double a = 1 / std::sqrt(vx * vx + vy * vy + vz * vz);
-        const double qx = vx * a, qy = vy * a, qz = vz * a;
-        const double chord =
-            std::sqrt((qx - px) * (qx - px) + (qy - py) * (qy - py) + (qz - pz) * (qz - pz));
-        benchmark::DoNotOptimize(chord);
-        px = qx;
-        py = qy;
-        pz = qz;
+        benchmark::DoNotOptimize(floor_chord(i, p, q));
+        std::copy(q, q + 3, p);
         i++;
     }
 }
 BENCHMARK(drag_step_floor);
+
+// A step in follow mode, which composes its turn onto the turn not yet drawn and onto the hand's,
+// and reads the fine clock.
+void drag_step_following(benchmark::State &state) {
+    start_drag(true);
+    int i = 0;
+    for (auto _ : state) {
+        gltb_on_motion(path_x(i), path_y(i));
+        i++;
+    }
+    gltb_set_follow(false);
+}
+BENCHMARK(drag_step_following);
+
+// The floor's arithmetic and the composing of one rotation: the step's axis and angle, the
+// half-angle sine and cosine, and one product of unit quaternions, renormalised.
+void drag_step_following_floor(benchmark::State &state) {
+    int i = 0;
+    double p[3] = {0, 0, 1}, q[3];
+    double w = 1, x = 0, y = 0, z = 0;
+    for (auto _ : state) {
+        const double chord = floor_chord(i, p, q);
+        const double ax = p[1] * q[2] - p[2] * q[1], ay = p[2] * q[0] - p[0] * q[2];
+        const double length = std::sqrt(ax * ax + ay * ay);
+        const double half = 90 * chord * (M_PI / 360);
+        const double c = std::cos(half), s = std::sin(half) / length;
+        const double sx = s * ax, sy = s * ay;
+        const double nw = c * w - sx * x - sy * y, nx = c * x + sx * w - sy * z,
+                     ny = c * y + sx * z + sy * w, nz = c * z + sx * y - sy * x;
+        const double n = 1 / std::sqrt(nw * nw + nx * nx + ny * ny + nz * nz);
+        w = nw * n;
+        x = nx * n;
+        y = ny * n;
+        z = nz * n;
+        benchmark::DoNotOptimize(w);
+        std::copy(q, q + 3, p);
+        i++;
+    }
+}
+BENCHMARK(drag_step_following_floor);
 
 // Both sides of each GL comparison start every iteration from a model-view matrix reset to the
 // identity, and fold into a sound rotation: gltb_apply keeps its own orthonormal, and the bare
@@ -215,18 +260,6 @@ class Collector : public benchmark::BenchmarkReporter {
     }
 };
 
-double now_s() {
-    timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-void pause_s(double seconds) {
-    const timespec t = {static_cast<time_t>(seconds),
-                        static_cast<long>((seconds - std::floor(seconds)) * 1e9)};
-    nanosleep(&t, nullptr);
-}
-
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     const size_t n = v.size();
@@ -245,62 +278,6 @@ std::string spread(std::vector<double> v) {
                   v[(3 * n + 3) / 4], v[n]);
     return text;
 }
-
-// One program on the server with the swap counter preloaded.
-struct CountedRun {
-    pid_t pid = 0;
-    SwapCount *count = nullptr;
-    double start_s = 0;       // CLOCK_MONOTONIC time just before the exec
-    double first_frame_s = 0; // from the exec to the first frame's swap's return
-
-    bool start(const XServer &server, const char *program, const std::string &counter_path) {
-        const int fd = open(counter_path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
-        if (fd < 0 || ftruncate(fd, sizeof(SwapCount)) != 0) {
-            return false;
-        }
-        void *p = mmap(nullptr, sizeof(SwapCount), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-        close(fd);
-        if (p == MAP_FAILED) {
-            return false;
-        }
-        count = static_cast<SwapCount *>(p);
-        std::memset(count, 0, sizeof *count);
-        setenv("ZELM3D_SWAP_COUNTER", counter_path.c_str(), 1);
-        setenv("LD_PRELOAD", ZELM3D_SWAP_COUNTER_LIBRARY, 1);
-        start_s = now_s();
-        pid = program_start(server.name, program);
-        unsetenv("LD_PRELOAD");
-        // Until the first frame that draws a model; a program that draws none (clear and swap)
-        // is running once it has swapped twice.
-        const auto first_swap_ns = [this] {
-            return __atomic_load_n(&count->first_swap_ns, __ATOMIC_ACQUIRE);
-        };
-        for (int i = 0; i < 10000 && first_swap_ns() == 0 && swaps() < 2; i++) {
-            pause_s(0.001);
-        }
-        first_frame_s =
-            first_swap_ns() == 0 ? 0 : static_cast<double>(first_swap_ns()) * 1e-9 - start_s;
-        return swaps() > 0;
-    }
-
-    int64_t swaps() const {
-        return __atomic_load_n(&count->swaps, __ATOMIC_RELAXED);
-    }
-
-    double frames_per_second(double seconds) const {
-        const int64_t before = swaps();
-        const double t0 = now_s();
-        pause_s(seconds);
-        return static_cast<double>(swaps() - before) / (now_s() - t0);
-    }
-
-    ~CountedRun() {
-        program_kill(pid);
-        if (count != nullptr) {
-            munmap(count, sizeof *count);
-        }
-    }
-};
 
 // The viewer's window, waited for and moved fully on screen; 0 if it does not come.
 Window viewer_window(const XServer &server) {
@@ -324,15 +301,20 @@ Window spin(const XServer &server) {
     return window;
 }
 
-// The programs that the viewer is measured against, and the viewer itself.
-enum Program { viewer, lit_cube, clear_and_swap, programs };
-const char *const program_path[programs] = {ZELM3D_PROGRAM, ZELM3D_LIT_CUBE, ZELM3D_CLEAR_AND_SWAP};
+// The programs that the viewer is measured against, and the viewer itself in each mode.
+enum Program { viewer, viewer_following, lit_cube, clear_and_swap, programs };
+const char *const program_path[programs] = {ZELM3D_PROGRAM, ZELM3D_PROGRAM, ZELM3D_LIT_CUBE,
+                                            ZELM3D_CLEAR_AND_SWAP};
+const std::vector<std::string> no_args = {}, follow_args = {"-follow"};
+const std::vector<std::string> *const program_args[programs] = {&no_args, &follow_args, &no_args,
+                                                                &no_args};
 
 struct Spins {
     std::vector<double> fps[programs];
     std::vector<double> cpu_us_per_frame[programs];
     std::vector<double> first_frame_ms[programs];
-    std::vector<double> ratio_to_lit_cube, ratio_to_clear_and_swap, first_frame_ratio;
+    std::vector<double> ratio_to_lit_cube[programs];
+    std::vector<double> ratio_to_clear_and_swap, first_frame_ratio;
 };
 
 struct SpinRun {
@@ -342,7 +324,8 @@ struct SpinRun {
 // One run of `program` spinning for two seconds, past its first frames; false if it fails.
 bool measure_spin(const XServer &server, Program program, const std::string &counter, SpinRun *r) {
     CountedRun run;
-    if (!run.start(server, program_path[program], counter) || spin(server) == 0) {
+    if (!run.start(server, program_path[program], counter, *program_args[program]) ||
+        spin(server) == 0) {
         return false;
     }
     pause_s(0.3);
@@ -354,7 +337,7 @@ bool measure_spin(const XServer &server, Program program, const std::string &cou
     return cpu_before >= 0;
 }
 
-// Rounds of the three programs, each round in another order, so that each runs first as often:
+// Rounds of the programs, each round in another order, so that each runs first as often:
 // whichever runs first is measurably slower. The ratios pair the runs of one round.
 bool measure_spins(const XServer &server, const std::string &counter, int rounds, Spins *s) {
     for (int round = 0; round < rounds; round++) {
@@ -370,8 +353,8 @@ bool measure_spins(const XServer &server, const std::string &counter, int rounds
             s->fps[p].push_back(r[p].fps);
             s->cpu_us_per_frame[p].push_back(r[p].cpu_us_per_frame);
             s->first_frame_ms[p].push_back(r[p].first_frame_ms);
+            s->ratio_to_lit_cube[p].push_back(r[p].fps / r[lit_cube].fps);
         }
-        s->ratio_to_lit_cube.push_back(r[viewer].fps / r[lit_cube].fps);
         s->ratio_to_clear_and_swap.push_back(r[viewer].fps / r[clear_and_swap].fps);
         s->first_frame_ratio.push_back(r[viewer].first_frame_ms / r[lit_cube].first_frame_ms);
     }
@@ -400,26 +383,21 @@ double cpu_over_three_seconds(const XServer &server, const std::string &counter,
     return before < 0 || after < 0 ? -1 : after - before;
 }
 
-// A display that paces frames at 60 Hz: every swap returns 16.7 ms late.
-constexpr const char *paced_swap_pause_us = "16667";
+// The displays the paced figures are measured on: every swap returns this many microseconds
+// late, or none for Xvfb's own pace.
+struct Pace {
+    const char *name;
+    const char *pause_us;
+};
+const Pace unpaced = {"unpaced", nullptr};
+const Pace paced_144_hz = {"144 Hz", "6944"}, paced_60_hz = {"60 Hz", paced_60_hz_us},
+           paced_30_hz = {"30 Hz", "33333"};
 
-// Waits up to a second for a frame after the `after`th; false if none comes.
-bool wait_for_frame(const CountedRun &run, int64_t after) {
-    for (int i = 0; i < 1000 && run.swaps() <= after; i++) {
-        pause_s(0.001);
-    }
-    return run.swaps() > after;
-}
-
-// Starts the viewer, on a 60 Hz display or an unpaced one, moves its window on screen and lets
+// Starts the viewer in a mode (with `args`) on a display, moves its window on screen and lets
 // its first frames pass; the window, or 0.
 Window start_viewer(CountedRun *run, const XServer &server, const std::string &counter,
-                    bool paced) {
-    if (paced) {
-        setenv("ZELM3D_SWAP_PAUSE_US", paced_swap_pause_us, 1);
-    }
-    const bool started = run->start(server, ZELM3D_PROGRAM, counter);
-    unsetenv("ZELM3D_SWAP_PAUSE_US");
+                    const std::vector<std::string> &args, const Pace &pace) {
+    const bool started = run->start(server, ZELM3D_PROGRAM, counter, args, pace.pause_us);
     const Window window = started ? viewer_window(server) : 0;
     if (window != 0) {
         pause_s(0.2);
@@ -427,52 +405,50 @@ Window start_viewer(CountedRun *run, const XServer &server, const std::string &c
     return window;
 }
 
-// The turn, in degrees, of a drag of 96 one-pixel motions rightwards from the centre, on a 60 Hz
-// display or an unpaced one, with `per_frame` motions sent for each frame: sent together while
-// the viewer waits for the display, so that GLUT delivers them before one frame. Negative if the
-// run fails.
-double drag_turn(const XServer &server, const std::string &counter, bool paced, int per_frame) {
+// The turn, in degrees, of drag_turn's drag of the viewer in a mode on a display.
+double paced_drag_turn(const XServer &server, const std::string &counter,
+                       const std::vector<std::string> &args, const Pace &pace, int per_frame) {
     CountedRun run;
-    const Window window = start_viewer(&run, server, counter, paced);
+    const Window window = start_viewer(&run, server, counter, args, pace);
+    return window == 0 ? -1 : drag_turn(server, run, window, per_frame);
+}
+
+// The spin rate, in degrees per second, that a steady drag leaves: the hand at one speed, a
+// pixel every 2 ms for 200 ms, released 1 ms after its last motion, while moving. 0 when the
+// cube does not spin; negative if the run fails.
+double steady_spin_rate(const XServer &server, const std::string &counter,
+                        const std::vector<std::string> &args, const Pace &pace) {
+    CountedRun run;
+    const Window window = start_viewer(&run, server, counter, args, pace);
     if (window == 0) {
         return -1;
     }
-    pointer_move(server.display, window, 150, 150);
-    int64_t frames = run.swaps();
+    pointer_move(server.display, window, 100, 150);
     pointer_button(server.display, 2, true);
-    if (!wait_for_frame(run, frames)) {
-        return -1;
-    }
-    for (int i = 1; i <= 96; i++) {
-        if ((i - 1) % per_frame == 0) {
-            frames = run.swaps(); // the frame before, now waiting for the display
+    const double start = now_s();
+    for (int i = 1; i <= 100; i++) {
+        while (now_s() < start + 0.002 * i) {
+            pause_s(0.0002);
         }
-        pointer_move(server.display, window, 150 + i, 150);
-        if (i % per_frame == 0 && !wait_for_frame(run, frames)) {
-            return -1;
-        }
+        pointer_move(server.display, window, 100 + i, 150);
     }
-    pause_s(0.1);
-    frames = run.swaps();
-    pointer_button(server.display, 2, false); // slow: the cube stops
-    if (!wait_for_frame(run, frames)) {
-        return -1;
-    }
-    pause_s(0.05);
-    const float *m = run.count->matrix;
-    const double cosine = std::max(-1.0, std::min(1.0, (m[0] + m[5] + m[10] - 1.0) / 2));
-    return std::acos(cosine) * 180 / M_PI;
+    pause_s(0.001);
+    pointer_button(server.display, 2, false);
+    pause_s(0.3);
+    return run.spin_rate(0.5);
 }
 
-// Of `tries` flicks whose release comes 4 ms after their last motion, how many leave the cube
-// spinning, on a 60 Hz display or an unpaced one. A user's flick falls anywhere between two
-// frames, so the tries send their last motion at phases spread evenly over one frame of 60 Hz.
-// Negative if a run fails.
-int flick_spins(const XServer &server, const std::string &counter, bool paced, int tries) {
+// Of `tries` releases that come `still_s` after their last motion, how many leave the cube
+// spinning, in a mode on a display. A user's release falls anywhere between two frames, so the
+// tries send their last motion at phases spread evenly over one frame of 60 Hz. Negative if a
+// run fails.
+int release_spins(const XServer &server, const std::string &counter,
+                  const std::vector<std::string> &args, const Pace &pace, double still_s,
+                  int tries) {
     int spins = 0;
     for (int t = 0; t < tries; t++) {
         CountedRun run;
-        const Window window = start_viewer(&run, server, counter, paced);
+        const Window window = start_viewer(&run, server, counter, args, pace);
         if (window == 0) {
             return -1;
         }
@@ -481,13 +457,13 @@ int flick_spins(const XServer &server, const std::string &counter, bool paced, i
         for (int i = 1; i <= 3; i++) {
             const int64_t frames = run.swaps();
             pointer_move(server.display, window, 150 + 2 * i, 150);
-            if (!wait_for_frame(run, frames)) {
+            if (!run.wait_for_frame(frames)) {
                 return -1;
             }
         }
         pause_s(0.016667 * t / tries);
         pointer_move(server.display, window, 158, 150);
-        pause_s(0.004);
+        pause_s(still_s);
         pointer_button(server.display, 2, false);
         pause_s(0.2);
         // A spin keeps frames coming with no input: more than the few that input asked for.
@@ -498,18 +474,39 @@ int flick_spins(const XServer &server, const std::string &counter, bool paced, i
     return spins;
 }
 
+constexpr int paced_per_frame[3] = {1, 4, 16};
+constexpr int release_tries = 20;
+const Pace *const spin_displays[4] = {&unpaced, &paced_144_hz, &paced_60_hz, &paced_30_hz};
+
+// The paced figures of one mode.
 struct PacedFigures {
-    double unpaced_turn = -1;      // degrees, at 1 motion a frame
-    double turn[3] = {-1, -1, -1}; // degrees, at 1, 4 and 16 motions a frame
-    int paced_spins = -1, unpaced_spins = -1;
+    double unpaced_turn = -1;               // degrees, at 1 motion a frame
+    double turn[3] = {-1, -1, -1};          // degrees, at 60 Hz, at 1, 4 and 16 motions a frame
+    double spin_rate[4] = {-1, -1, -1, -1}; // degrees per second, on each of spin_displays
+    int flick_spins = -1, unpaced_flick_spins = -1, still_spins = -1; // of release_tries
 };
 
-constexpr int paced_per_frame[3] = {1, 4, 16};
-constexpr int flick_tries = 10;
+bool measure_paced(const XServer &server, const std::string &counter,
+                   const std::vector<std::string> &args, PacedFigures *p) {
+    p->unpaced_turn = paced_drag_turn(server, counter, args, unpaced, 1);
+    bool ok = p->unpaced_turn >= 0;
+    for (int i = 0; i < 3; i++) {
+        p->turn[i] = paced_drag_turn(server, counter, args, paced_60_hz, paced_per_frame[i]);
+        ok = ok && p->turn[i] >= 0;
+    }
+    for (int i = 0; i < 4; i++) {
+        p->spin_rate[i] = steady_spin_rate(server, counter, args, *spin_displays[i]);
+        ok = ok && p->spin_rate[i] >= 0;
+    }
+    p->flick_spins = release_spins(server, counter, args, paced_60_hz, 0.004, release_tries);
+    p->unpaced_flick_spins = release_spins(server, counter, args, unpaced, 0.004, release_tries);
+    p->still_spins = release_spins(server, counter, args, paced_60_hz, 0.1, release_tries);
+    return ok && p->flick_spins >= 0 && p->unpaced_flick_spins >= 0 && p->still_spins >= 0;
+}
 
 struct ViewerFigures {
-    Spins all_threads, one_thread;
-    PacedFigures paced;
+    Spins all_threads, one_thread, threaded_gl;
+    PacedFigures paced[2]; // the default mode, follow mode
     double rest_cpu_s = -1, minimised_cpu_s = -1;
     bool ok = false;
 };
@@ -531,18 +528,15 @@ ViewerFigures measure_viewer(int rounds) {
     setenv("LP_NUM_THREADS", "1", 1);
     f.ok = f.ok && measure_spins(server, counter, rounds, &f.one_thread);
     unsetenv("LP_NUM_THREADS");
+    // Mesa's GL on a thread of its own: a program that reads GL state back waits for it.
+    setenv("mesa_glthread", "true", 1);
+    f.ok = f.ok && measure_spins(server, counter, rounds, &f.threaded_gl);
+    unsetenv("mesa_glthread");
     f.rest_cpu_s = cpu_over_three_seconds(server, counter, false);
     f.minimised_cpu_s = cpu_over_three_seconds(server, counter, true);
     f.ok = f.ok && f.rest_cpu_s >= 0 && f.minimised_cpu_s >= 0;
-    f.paced.unpaced_turn = drag_turn(server, counter, false, 1);
-    f.ok = f.ok && f.paced.unpaced_turn >= 0;
-    for (int i = 0; i < 3; i++) {
-        f.paced.turn[i] = drag_turn(server, counter, true, paced_per_frame[i]);
-        f.ok = f.ok && f.paced.turn[i] >= 0;
-    }
-    f.paced.paced_spins = flick_spins(server, counter, true, flick_tries);
-    f.paced.unpaced_spins = flick_spins(server, counter, false, flick_tries);
-    f.ok = f.ok && f.paced.paced_spins >= 0 && f.paced.unpaced_spins >= 0;
+    f.ok = f.ok && measure_paced(server, counter, no_args, &f.paced[0]);
+    f.ok = f.ok && measure_paced(server, counter, follow_args, &f.paced[1]);
     unlink(counter.c_str());
     server_stop(&server);
     return f;
@@ -578,6 +572,11 @@ const char *verdict(double ratio, bool higher_is_better, double noise, double th
         return "inconclusive";
     }
     return (higher_is_better ? ratio >= threshold : ratio <= threshold) ? "met" : "MISS";
+}
+
+// What a row whose target is agreement says: "met" when the ratio lies within `tolerance` of 1.
+const char *agreement(double ratio, double tolerance) {
+    return std::fabs(ratio - 1) <= tolerance ? "met" : "MISS";
 }
 
 void row(const char *figure, double value, const char *unit, const char *limit_name, double limit,
@@ -628,6 +627,12 @@ int main(int argc, char **argv) {
         row("drag step", ns["drag_step"], "ns", "3 sqrt + 1 cos", ns["drag_step_floor"], r, "<= 2",
             verdict(r, false, in_process_noise, 2));
     }
+    if (ns.count("drag_step_following") && ns.count("drag_step_following_floor")) {
+        const double r = ns["drag_step_following"] / ns["drag_step_following_floor"];
+        row("drag step, follow mode", ns["drag_step_following"], "ns",
+            "the floor + 1 turn composed", ns["drag_step_following_floor"], r, "<= 2",
+            verdict(r, false, in_process_noise, 2));
+    }
     if (ns.count("apply") && ns.count("apply_bare_gl")) {
         const double r = ns["apply"] / ns["apply_bare_gl"];
         row("gltb_apply", ns["apply"], "ns", "its bare GL calls", ns["apply_bare_gl"], r, "<= 1.5",
@@ -650,11 +655,15 @@ int main(int argc, char **argv) {
             return 1;
         }
         // The ratios are the medians of the paired runs, the figures the medians of each side.
-        const Spins &a = f.all_threads, &one = f.one_thread;
-        const double to_lit = median(a.ratio_to_lit_cube);
-        const double noise = paired_noise(a.ratio_to_lit_cube);
-        row("spinning, Xvfb", median(a.fps[viewer]), "fps", "the lit cube alone, Xvfb",
-            median(a.fps[lit_cube]), to_lit, ">= 0.97", verdict(to_lit, true, noise, 0.97));
+        const Spins &a = f.all_threads, &one = f.one_thread, &threaded = f.threaded_gl;
+        const auto spin_row = [](const char *figure, const char *limit, const Spins &spins,
+                                 Program program, const char *target, double threshold) {
+            const double r = median(spins.ratio_to_lit_cube[program]);
+            row(figure, median(spins.fps[program]), "fps", limit, median(spins.fps[lit_cube]), r,
+                target,
+                verdict(r, true, paired_noise(spins.ratio_to_lit_cube[program]), threshold));
+        };
+        spin_row("spinning, Xvfb", "the lit cube alone, Xvfb", a, viewer, ">= 0.97", 0.97);
         const double to_clear = median(a.ratio_to_clear_and_swap);
         row("  the same, context", median(a.fps[viewer]), "fps", "clear and swap, Xvfb",
             median(a.fps[clear_and_swap]), to_clear, "-",
@@ -664,14 +673,17 @@ int main(int argc, char **argv) {
             const double v = median(spins.cpu_us_per_frame[viewer]);
             const double l = median(spins.cpu_us_per_frame[lit_cube]);
             row(figure, v, "us", limit, l, v / l, "-",
-                verdict(v / l, false, paired_noise(spins.ratio_to_lit_cube), 0));
+                verdict(v / l, false, paired_noise(spins.ratio_to_lit_cube[viewer]), 0));
         };
         cpu_row("  CPU per frame", "the lit cube alone", a);
-        const double one_to_lit = median(one.ratio_to_lit_cube);
-        row("spinning, 1 llvmpipe thread", median(one.fps[viewer]), "fps", "the lit cube, 1 thread",
-            median(one.fps[lit_cube]), one_to_lit, ">= 0.97",
-            verdict(one_to_lit, true, paired_noise(one.ratio_to_lit_cube), 0.97));
+        spin_row("  follow mode", "the lit cube alone, Xvfb", a, viewer_following, ">= 0.97", 0.97);
+        spin_row("spinning, 1 llvmpipe thread", "the lit cube, 1 thread", one, viewer, ">= 0.97",
+                 0.97);
         cpu_row("  CPU per frame, 1 thread", "the lit cube, 1 thread", one);
+        spin_row("spinning, mesa_glthread", "the lit cube, mesa_glthread", threaded, viewer, "-",
+                 0);
+        spin_row("  follow mode", "the lit cube, mesa_glthread", threaded, viewer_following, "-",
+                 0);
         const double first = median(a.first_frame_ratio);
         row("exec to first frame, Xvfb", median(a.first_frame_ms[viewer]), "ms",
             "the lit cube alone, Xvfb", median(a.first_frame_ms[lit_cube]), first, "<= 1.2",
@@ -682,22 +694,45 @@ int main(int argc, char **argv) {
                         cpu.first, cpu.second, "s", "none", 0.0, "s", "-", "0",
                         cpu.second <= 0.01 ? "met" : "MISS");
         }
-        const PacedFigures &p = f.paced;
-        row("drag, 60 Hz, 1 motion/frame", p.turn[0], "deg", "the same, unpaced", p.unpaced_turn,
-            p.turn[0] / p.unpaced_turn, "-", "");
-        for (int i = 1; i < 3; i++) {
-            char name[40];
-            std::snprintf(name, sizeof name, "  %d motions a frame", paced_per_frame[i]);
-            row(name, p.turn[i], "deg", "1 motion a frame, 60 Hz", p.turn[0], p.turn[i] / p.turn[0],
-                "-", "");
+        // The paced figures, the default mode's beside follow mode's. Follow mode's targets are
+        // agreement: within 1 % for a drag however its motions are grouped, within 5 % for a
+        // spin rate on any display.
+        const char *const mode_names[2] = {"default", "follow"};
+        for (int m = 0; m < 2; m++) {
+            const PacedFigures &p = f.paced[m];
+            const bool follow = m == 1;
+            char name[48];
+            std::snprintf(name, sizeof name, "%s: drag, 60 Hz, 1/frame", mode_names[m]);
+            row(name, p.turn[0], "deg", "the same, unpaced", p.unpaced_turn,
+                p.turn[0] / p.unpaced_turn, follow ? "1 +- 0.01" : "-",
+                follow ? agreement(p.turn[0] / p.unpaced_turn, 0.01) : "");
+            for (int i = 1; i < 3; i++) {
+                std::snprintf(name, sizeof name, "  %d motions a frame", paced_per_frame[i]);
+                const double r = p.turn[i] / p.turn[0];
+                row(name, p.turn[i], "deg", "1 motion a frame, 60 Hz", p.turn[0], r,
+                    follow ? "1 +- 0.01" : "-", follow ? agreement(r, 0.01) : "");
+            }
+            std::snprintf(name, sizeof name, "%s: spin, steady, unpaced", mode_names[m]);
+            row(name, p.spin_rate[0], "d/s", "-", 0, 0, "-", "");
+            for (int i = 1; i < 4; i++) {
+                std::snprintf(name, sizeof name, "  %s", spin_displays[i]->name);
+                const double r = p.spin_rate[i] / p.spin_rate[0];
+                row(name, p.spin_rate[i], "d/s", "the same, unpaced", p.spin_rate[0], r,
+                    follow ? "1 +- 0.05" : "-", follow ? agreement(r, 0.05) : "");
+            }
+            std::snprintf(name, sizeof name, "%s: 4 ms flick, 60 Hz", mode_names[m]);
+            row(name, p.flick_spins, "of20", "the same, unpaced", p.unpaced_flick_spins,
+                static_cast<double>(p.flick_spins) / std::max(1, p.unpaced_flick_spins),
+                follow ? "20 of 20" : "-",
+                follow ? (p.flick_spins == release_tries ? "met" : "MISS") : "");
+            std::snprintf(name, sizeof name, "%s: still 100 ms, 60 Hz", mode_names[m]);
+            row(name, p.still_spins, "of20", "-", 0, 0, follow ? "0 of 20" : "-",
+                follow ? (p.still_spins == 0 ? "met" : "MISS") : "");
         }
-        row("flick, 4 ms, 60 Hz: spins", p.paced_spins, "of10", "the same, unpaced",
-            p.unpaced_spins, static_cast<double>(p.paced_spins) / std::max(1, p.unpaced_spins), "-",
-            "");
         std::printf("\nSpinning against the lit cube, the ratios of the %zu paired runs "
                     "(min q1 median q3 max):\n  all threads: %s\n  1 thread:    %s\n",
-                    a.ratio_to_lit_cube.size(), spread(a.ratio_to_lit_cube).c_str(),
-                    spread(one.ratio_to_lit_cube).c_str());
+                    a.ratio_to_lit_cube[viewer].size(), spread(a.ratio_to_lit_cube[viewer]).c_str(),
+                    spread(one.ratio_to_lit_cube[viewer]).c_str());
     }
     return 0;
 }

@@ -1,6 +1,6 @@
 /* A lit teapot turned with Zelm 3D's trackball: drag with the middle button, or with the left
- * button while Shift is held; let go straight after a movement and it keeps spinning. Escape
- * quits.
+ * button while Shift is held; let go while still moving and it keeps spinning, until the next
+ * press. Escape quits.
  *
  *     cc teapot.c $(pkg-config --cflags --libs zelm3d-trackball) -o teapot
  */
@@ -71,6 +71,9 @@ int main(int argc, char **argv) {
     glEnable(GL_LIGHT0); /* white, from the eye's +z */
     glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE, gold);
     gltb_setup(GLUT_MIDDLE_BUTTON);
+    /* Follow mode: the teapot follows the hand and spins at the hand's speed whatever the
+     * display's frame rate, which is what a new program wants. */
+    gltb_set_follow(true);
     /* The default. With false the trackball leaves GLUT's idle callback to the program, and a
      * release always stops the teapot. */
     gltb_set_spin(true);

@@ -83,6 +83,7 @@ void gltb_setup(int button) {
     gltb_pending = gltb_no_turn;
     gltb_pending_turns = false;
     gltb_hand = gltb_no_turn;
+    gltb_sample_count = 0; // a release with no press since spins nothing
     gltb_spin_rate = 0;
 
     // GL hands out the identity in its own matrix layout. Without a current context GL ignores
@@ -532,8 +533,9 @@ void gltb_set_follow(bool on) {
     gltb_pending_turns = false;
     gltb_angle = 0;
     gltb_follow = on;
-    // A drag in progress is timed from here.
-    if (on && gltb_dragging) {
+    // The hand is timed from here: a drag in progress from the change, and a release with no
+    // press since has nothing to spin by.
+    if (on) {
         gltb_begin_hand(gltb_clock_ms());
     }
 }

@@ -242,6 +242,29 @@ TEST_F(Follow, AClickWithNoTurnDoesNotSpin) {
     EXPECT_EQ(glut_stand_in.idle, nullptr);
 }
 
+// A release that GLUT delivers with no press since gltb_setup, or since the mode was chosen, has
+// no hand to spin by, whatever the drag before: an open drag whose trackball is set up again,
+// and a second release, straight after a change of mode, of a drag that spun.
+TEST_F(Follow, ALoneReleaseAfterSetupOrAChangeOfModeSpinsNothing) {
+    for (const bool setup : {true, false}) {
+        at(0);
+        gltb_on_mouse(middle, GLUT_DOWN, 150, 150);
+        at(5);
+        gltb_on_motion(170, 150);
+        if (setup) {
+            gltb_setup(middle);
+        } else {
+            gltb_on_mouse(middle, GLUT_UP, 170, 150);
+            ASSERT_NE(glut_stand_in.idle, nullptr);
+            gltb_set_follow(false);
+            gltb_set_follow(true);
+        }
+        at(6);
+        gltb_on_mouse(middle, GLUT_UP, 170, 150);
+        EXPECT_EQ(glut_stand_in.idle, nullptr) << (setup ? "after gltb_setup" : "after a change");
+    }
+}
+
 // A spin, in each mode, and a press of the trackball's button.
 class PressDuringASpin : public Follow, public ::testing::WithParamInterface<bool> {};
 

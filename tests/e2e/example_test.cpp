@@ -52,7 +52,7 @@ TEST_F(Teapot, AQuickReleaseSpinsItUntilASlowClick) {
     }
 
     pointer_button(run.display(), middle_button, true);
-    hold_for(50); // well over the 10 ms of a quick release
+    hold_for(100); // well over the 50 ms of a quick release in follow mode
     pointer_button(run.display(), middle_button, false);
     Image still, later;
     ASSERT_TRUE(wait_for_still(run.display(), run.window, 200, patient(5000), &still));

@@ -1,8 +1,8 @@
-// Decodes bytes into any sequence of window sizes, window states, pointer and key events, frames
-// and clock steps on the real modules, with the stand-in GLUT clock, and checks after every frame
-// that the rotation is still a rotation and that frames keep coming exactly while the trackball
-// spins in a window that can be seen. The trackball's source is compiled in, so that the model
-// beside it can tell whether a release has a turn to spin by.
+// Decodes bytes into any sequence of window sizes, window states, pointer and key events, frames,
+// clock steps and changes of mode on the real modules, with the stand-in GLUT clock, and checks
+// after every frame that the rotation is still a rotation and that frames keep coming exactly while
+// the trackball spins in a window that can be seen. The trackball's source is compiled in, so that
+// the model beside it can tell whether a release has a turn to spin by.
 #include "../../src/trackball.cpp"
 #include "app.h"
 
@@ -62,7 +62,9 @@ struct Expected {
     bool spinning = false;
     bool spin = true;
     bool visible = true;
+    bool follow = false;
     int last_time = 0;
+    double last_ms = 0; // on the fine clock, for follow mode
     int width = 300, height = 300;
 };
 
@@ -78,9 +80,24 @@ void trackball_button(int button, int state) {
         return;
     }
     const int now = glut_stand_in.elapsed_ms;
+    const double now_ms = glut_stand_in.clock_ms;
     if (state == GLUT_DOWN) {
         expected.dragging = true;
         expected.last_time = now;
+        expected.last_ms = now_ms;
+        if (expected.follow) {
+            expected.spinning = false; // the hand holds the ball
+        }
+    } else if (state == GLUT_UP && expected.follow) {
+        expected.dragging = false;
+        // Only a hand that turned the model by a finite angle starts a spin.
+        double rate, axis[3];
+        if (now_ms - expected.last_ms < 50 && expected.spin &&
+            gltb_hand_velocity(now_ms, &rate, axis)) {
+            expected.spinning = true;
+        } else if (expected.spin) {
+            expected.spinning = false;
+        }
     } else if (state == GLUT_UP) {
         expected.dragging = false;
         const bool quick =
@@ -100,6 +117,7 @@ void trackball_button(int button, int state) {
 void trackball_motion() {
     if (expected.dragging && expected.width != 0 && expected.height != 0) {
         expected.last_time = glut_stand_in.elapsed_ms;
+        expected.last_ms = glut_stand_in.clock_ms;
     }
 }
 
@@ -148,7 +166,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 
     Input in = {data, size};
     while (in.size > 0) {
-        switch (in.byte() % 12) {
+        switch (in.byte() % 13) {
         case 0: {
             const int width = in.number(), height = in.number();
             gltb_resize(width, height);
@@ -212,6 +230,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             const uint32_t now = static_cast<uint32_t>(glut_stand_in.elapsed_ms) +
                                  (step < 200 ? step % 16 : static_cast<uint32_t>(in.word()));
             std::memcpy(&glut_stand_in.elapsed_ms, &now, sizeof now);
+            // The fine clock runs on with it, never back, and with a fraction.
+            glut_stand_in.clock_ms += (step < 200 ? step % 16 : in.byte()) + in.byte() / 256.0;
             break;
         }
         case 9: {
@@ -234,6 +254,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             const int status = pick < 200 ? pick % 4 : in.number();
             gltb_on_window_status(status);
             expected.visible = status == GLUT_FULLY_RETAINED || status == GLUT_PARTIALLY_RETAINED;
+            break;
+        }
+        case 12: {
+            const bool on = in.byte() % 2;
+            if (on != expected.follow) {
+                expected.spinning = false;
+                expected.last_ms = glut_stand_in.clock_ms; // a drag is timed from the change
+            }
+            gltb_set_follow(on);
+            expected.follow = on;
             break;
         }
         }

@@ -112,7 +112,7 @@ void gltb_set_spin(bool enabled);
 
 /* Chooses follow mode (true) or the default mode (false, the default); see above. Allowed at
  * any time, before gltb_setup too. A change stops a spin in progress, keeps in the rotation a
- * turn not yet drawn, and times a drag in progress from the change. */
+ * turn not yet drawn, and times the hand from the change, a drag in progress included. */
 void gltb_set_follow(bool on);
 
 /* Takes a GLUT mouse-button event: `button` and `state` (GLUT_DOWN, GLUT_UP) at pixel (x, y).

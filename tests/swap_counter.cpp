@@ -5,7 +5,8 @@
 // ZELM3D_EXIT_AFTER_FIRST_SWAP set, the program ends at its first frame's swap, so that a profile
 // of the whole run is a profile of its start-up. With ZELM3D_SWAP_PAUSE_US set, every swap returns
 // that many microseconds late, as on a display that paces frames (16667 for 60 Hz). The last
-// matrix a frame multiplies on, which is the viewer's rotation, is kept beside the count.
+// matrix a frame multiplies on, which is the viewer's rotation, is kept beside the count, with
+// the time of its swap.
 #include <GL/glx.h>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -64,12 +65,16 @@ extern "C" void glXSwapBuffers(Display *display, GLXDrawable drawable) {
     }
     SwapCount *count = shared_count();
     if (count != nullptr) {
+        timespec t;
+        clock_gettime(CLOCK_MONOTONIC, &t);
+        const int64_t ns = static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
         if (drew && count->first_swap_ns == 0) {
-            timespec t;
-            clock_gettime(CLOCK_MONOTONIC, &t);
-            count->first_swap_ns = static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+            count->first_swap_ns = ns;
         }
+        __atomic_add_fetch(&count->sequence, 1, __ATOMIC_ACQ_REL);
         std::memcpy(count->matrix, last_matrix, sizeof last_matrix);
+        count->matrix_ns = ns;
+        __atomic_add_fetch(&count->sequence, 1, __ATOMIC_RELEASE);
         __atomic_add_fetch(&count->swaps, 1, __ATOMIC_RELEASE);
     }
     static const char *pause = std::getenv("ZELM3D_SWAP_PAUSE_US");

@@ -1,0 +1,85 @@
+// The viewer's options and its follow mode, the real program in a private Xvfb: an unknown
+// option refused, and with -follow a drag that turns the cube the same on a display that paces
+// frames at 60 Hz however many motions come to a frame, a quick release that spins and a press
+// that stops the spin.
+#include "counted_run.h"
+#include "viewer_run.h"
+#include "x_session.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(ViewerOptions, AnUnknownOptionIsNamedAndEndsWithStatusTwo) {
+    XServer server;
+    std::string error;
+    ASSERT_TRUE(xvfb_start(&server, &error)) << error;
+    ErrorLog log;
+    const pid_t pid = program_start(server.name, program_under_test(), {"-fast"}, log.path.c_str());
+    EXPECT_EQ(program_wait(pid, patient(5000)), 2);
+    program_kill(pid);
+    EXPECT_EQ(log.text(), "zelm3d: unknown option \"-fast\"; the options are -follow and GLUT's "
+                          "own, such as -geometry WxH+X+Y\n");
+    server_stop(&server);
+}
+
+TEST(ViewerOptions, FollowTakenBesideGlutsOwnShowsTheSameFirstFrame) {
+    ViewerRun run;
+    run.start({"-geometry", "+20+20", "-follow"});
+    expect_the_first_frame(run);
+    EXPECT_EQ(run.escape(), 0);
+}
+
+// The turn of drag_turn's drag of the viewer in follow mode at 60 Hz, `per_frame` motions a
+// frame; negative if the run fails.
+double follow_turn_at_60_hz(const XServer &server, int per_frame) {
+    const std::string counter = ::testing::TempDir() + "zelm3d-swaps-" + std::to_string(getpid());
+    CountedRun run;
+    if (!run.start(server, program_under_test().c_str(), counter, {"-follow"}, paced_60_hz_us)) {
+        return -1;
+    }
+    const Window window = window_wait(server.display, "Zelm 3D ", patient(10000));
+    if (window == 0 || !window_move(server.display, window, 100, 100)) {
+        return -1;
+    }
+    pause_s(0.2);
+    const double turn = drag_turn(server, run, window, per_frame);
+    unlink(counter.c_str());
+    return turn;
+}
+
+TEST(FollowMode, SixteenMotionsAFrameTurnAsOneDoesAt60Hz) {
+    XServer server;
+    std::string error;
+    ASSERT_TRUE(xvfb_start(&server, &error)) << error;
+    const double one = follow_turn_at_60_hz(server, 1);
+    ASSERT_GT(one, 30) << "degrees, one motion a frame";
+    const double sixteen = follow_turn_at_60_hz(server, 16);
+    EXPECT_NEAR(sixteen / one, 1, 0.02) << sixteen << " against " << one << " degrees";
+    server_stop(&server);
+}
+
+TEST(FollowMode, AQuickReleaseSpinsAndAPressStopsTheSpinAtOnce) {
+    ViewerRun run;
+    run.start({"-follow"});
+    const Drag rightwards = {middle_button, false, 150, 150, 6, 0, 8};
+    quick_drag(run, rightwards);
+    Image before = run.capture(), after;
+    for (int frame = 0; frame < 3; frame++) {
+        ASSERT_TRUE(wait_for_change(run.display(), run.window, before, patient(5000), &after))
+            << "the picture stopped changing after " << frame << " frames";
+        before = after;
+    }
+
+    pointer_button(run.display(), middle_button, true); // the hand holds the ball
+    Image held;
+    EXPECT_TRUE(wait_for_still(run.display(), run.window, 300, patient(2000), &held))
+        << "the cube still turns with the button held";
+    pointer_button(run.display(), middle_button, false);
+    EXPECT_EQ(run.escape(), 0);
+}
+
+} // namespace
