@@ -303,11 +303,8 @@ Window spin(const XServer &server) {
 
 // The programs that the viewer is measured against, and the viewer itself in each mode.
 enum Program { viewer, viewer_following, lit_cube, clear_and_swap, programs };
-const char *const program_path[programs] = {ZELM3D_PROGRAM, ZELM3D_PROGRAM, ZELM3D_LIT_CUBE,
+const char *const program_path[programs] = {ZELM3D_PROGRAM, ZELM3D_FOLLOWING, ZELM3D_LIT_CUBE,
                                             ZELM3D_CLEAR_AND_SWAP};
-const std::vector<std::string> no_args = {}, follow_args = {"-follow"};
-const std::vector<std::string> *const program_args[programs] = {&no_args, &follow_args, &no_args,
-                                                                &no_args};
 
 struct Spins {
     std::vector<double> fps[programs];
@@ -324,8 +321,7 @@ struct SpinRun {
 // One run of `program` spinning for two seconds, past its first frames; false if it fails.
 bool measure_spin(const XServer &server, Program program, const std::string &counter, SpinRun *r) {
     CountedRun run;
-    if (!run.start(server, program_path[program], counter, *program_args[program]) ||
-        spin(server) == 0) {
+    if (!run.start(server, program_path[program], counter) || spin(server) == 0) {
         return false;
     }
     pause_s(0.3);
@@ -393,11 +389,11 @@ const Pace unpaced = {"unpaced", nullptr};
 const Pace paced_144_hz = {"144 Hz", "6944"}, paced_60_hz = {"60 Hz", paced_60_hz_us},
            paced_30_hz = {"30 Hz", "33333"};
 
-// Starts the viewer in a mode (with `args`) on a display, moves its window on screen and lets
+// Starts `program`, the viewer in one mode, on a display, moves its window on screen and lets
 // its first frames pass; the window, or 0.
 Window start_viewer(CountedRun *run, const XServer &server, const std::string &counter,
-                    const std::vector<std::string> &args, const Pace &pace) {
-    const bool started = run->start(server, ZELM3D_PROGRAM, counter, args, pace.pause_us);
+                    const char *program, const Pace &pace) {
+    const bool started = run->start(server, program, counter, {}, pace.pause_us);
     const Window window = started ? viewer_window(server) : 0;
     if (window != 0) {
         pause_s(0.2);
@@ -406,20 +402,20 @@ Window start_viewer(CountedRun *run, const XServer &server, const std::string &c
 }
 
 // The turn, in degrees, of drag_turn's drag of the viewer in a mode on a display.
-double paced_drag_turn(const XServer &server, const std::string &counter,
-                       const std::vector<std::string> &args, const Pace &pace, int per_frame) {
+double paced_drag_turn(const XServer &server, const std::string &counter, const char *program,
+                       const Pace &pace, int per_frame) {
     CountedRun run;
-    const Window window = start_viewer(&run, server, counter, args, pace);
+    const Window window = start_viewer(&run, server, counter, program, pace);
     return window == 0 ? -1 : drag_turn(server, run, window, per_frame);
 }
 
 // The spin rate, in degrees per second, that a steady drag leaves: the hand at one speed, a
 // pixel every 2 ms for 200 ms, released 1 ms after its last motion, while moving. 0 when the
 // cube does not spin; negative if the run fails.
-double steady_spin_rate(const XServer &server, const std::string &counter,
-                        const std::vector<std::string> &args, const Pace &pace) {
+double steady_spin_rate(const XServer &server, const std::string &counter, const char *program,
+                        const Pace &pace) {
     CountedRun run;
-    const Window window = start_viewer(&run, server, counter, args, pace);
+    const Window window = start_viewer(&run, server, counter, program, pace);
     if (window == 0) {
         return -1;
     }
@@ -442,13 +438,12 @@ double steady_spin_rate(const XServer &server, const std::string &counter,
 // spinning, in a mode on a display. A user's release falls anywhere between two frames, so the
 // tries send their last motion at phases spread evenly over one frame of 60 Hz. Negative if a
 // run fails.
-int release_spins(const XServer &server, const std::string &counter,
-                  const std::vector<std::string> &args, const Pace &pace, double still_s,
-                  int tries) {
+int release_spins(const XServer &server, const std::string &counter, const char *program,
+                  const Pace &pace, double still_s, int tries) {
     int spins = 0;
     for (int t = 0; t < tries; t++) {
         CountedRun run;
-        const Window window = start_viewer(&run, server, counter, args, pace);
+        const Window window = start_viewer(&run, server, counter, program, pace);
         if (window == 0) {
             return -1;
         }
@@ -486,21 +481,21 @@ struct PacedFigures {
     int flick_spins = -1, unpaced_flick_spins = -1, still_spins = -1; // of release_tries
 };
 
-bool measure_paced(const XServer &server, const std::string &counter,
-                   const std::vector<std::string> &args, PacedFigures *p) {
-    p->unpaced_turn = paced_drag_turn(server, counter, args, unpaced, 1);
+bool measure_paced(const XServer &server, const std::string &counter, const char *program,
+                   PacedFigures *p) {
+    p->unpaced_turn = paced_drag_turn(server, counter, program, unpaced, 1);
     bool ok = p->unpaced_turn >= 0;
     for (int i = 0; i < 3; i++) {
-        p->turn[i] = paced_drag_turn(server, counter, args, paced_60_hz, paced_per_frame[i]);
+        p->turn[i] = paced_drag_turn(server, counter, program, paced_60_hz, paced_per_frame[i]);
         ok = ok && p->turn[i] >= 0;
     }
     for (int i = 0; i < 4; i++) {
-        p->spin_rate[i] = steady_spin_rate(server, counter, args, *spin_displays[i]);
+        p->spin_rate[i] = steady_spin_rate(server, counter, program, *spin_displays[i]);
         ok = ok && p->spin_rate[i] >= 0;
     }
-    p->flick_spins = release_spins(server, counter, args, paced_60_hz, 0.004, release_tries);
-    p->unpaced_flick_spins = release_spins(server, counter, args, unpaced, 0.004, release_tries);
-    p->still_spins = release_spins(server, counter, args, paced_60_hz, 0.1, release_tries);
+    p->flick_spins = release_spins(server, counter, program, paced_60_hz, 0.004, release_tries);
+    p->unpaced_flick_spins = release_spins(server, counter, program, unpaced, 0.004, release_tries);
+    p->still_spins = release_spins(server, counter, program, paced_60_hz, 0.1, release_tries);
     return ok && p->flick_spins >= 0 && p->unpaced_flick_spins >= 0 && p->still_spins >= 0;
 }
 
@@ -535,8 +530,8 @@ ViewerFigures measure_viewer(int rounds) {
     f.rest_cpu_s = cpu_over_three_seconds(server, counter, false);
     f.minimised_cpu_s = cpu_over_three_seconds(server, counter, true);
     f.ok = f.ok && f.rest_cpu_s >= 0 && f.minimised_cpu_s >= 0;
-    f.ok = f.ok && measure_paced(server, counter, no_args, &f.paced[0]);
-    f.ok = f.ok && measure_paced(server, counter, follow_args, &f.paced[1]);
+    f.ok = f.ok && measure_paced(server, counter, ZELM3D_PROGRAM, &f.paced[0]);
+    f.ok = f.ok && measure_paced(server, counter, ZELM3D_FOLLOWING, &f.paced[1]);
     unlink(counter.c_str());
     server_stop(&server);
     return f;

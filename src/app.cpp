@@ -5,24 +5,7 @@
 
 #include <GL/glut.h>
 
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
-
-bool take_options(int argc, char **argv) {
-    for (int i = 1; i < argc; i++) {
-        if (std::strcmp(argv[i], "-follow") == 0) {
-            gltb_set_follow(true);
-        } else {
-            std::fprintf(stderr,
-                         "zelm3d: unknown option \"%s\"; the options are -follow and GLUT's own, "
-                         "such as -geometry WxH+X+Y\n",
-                         argv[i]);
-            return false;
-        }
-    }
-    return true;
-}
 
 void init_scene(void) {
     glClearColor(0, 0, 0, 0);

@@ -1,12 +1,7 @@
-// The application shell: its options, one-time render set-up and the GLUT callbacks, each with
-// GLUT's own signature. Window coordinates are GLUT pixels with the origin at the top-left corner.
+// The application shell: one-time render set-up and the GLUT callbacks, each with GLUT's own
+// signature. Window coordinates are GLUT pixels with the origin at the top-left corner.
 #ifndef ZELM3D_APP_H
 #define ZELM3D_APP_H
-
-// Takes the arguments that glutInit left in argv: "-follow" puts the trackball in follow mode.
-// Any other argument is named on standard error with the options there are, and the result is
-// false.
-bool take_options(int argc, char **argv);
 
 // Sets the render state and light 0, computes the normals and sets up the trackball; needs a
 // current GL context.

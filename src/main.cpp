@@ -7,10 +7,6 @@
 int main(int argc, char **argv) {
     desktop_begin_start_up(argv[0]);
     glutInit(&argc, argv);
-    // After glutInit, which takes its own options, such as -geometry, out of argv.
-    if (!take_options(argc, argv)) {
-        return 2;
-    }
     // After glutInit, so that the window is 300 x 300 whatever the command line asked for.
     glutInitWindowSize(300, 300);
     glutInitDisplayMode(GLUT_DOUBLE | GLUT_RGB);

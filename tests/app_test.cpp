@@ -14,7 +14,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <vector>
 
 namespace {
 
@@ -279,69 +278,6 @@ TEST_F(App, EachFrameTurnsTheModelByTheIncrement) {
 
 // Without a GL context, and in a fresh process: GL's threads do not survive a fork, and exit runs
 // GL's clean-up.
-// The arguments that glutInit leaves, and what the viewer makes of them.
-struct Arguments {
-    const char *name;
-    std::vector<const char *> argv; // after the program's name
-    bool taken;
-    bool follow;
-    const char *error; // what standard error says
-};
-
-void PrintTo(const Arguments &a, std::ostream *os) {
-    *os << a.name;
-}
-
-class Options : public App, public ::testing::WithParamInterface<Arguments> {
-  protected:
-    void TearDown() override {
-        gltb_set_follow(false);
-        App::TearDown();
-    }
-};
-
-TEST_P(Options, TurnOnFollowModeOrAreRefused) {
-    std::vector<char *> argv = {const_cast<char *>("zelm3d")};
-    for (const char *a : GetParam().argv) {
-        argv.push_back(const_cast<char *>(a));
-    }
-    ::testing::internal::CaptureStderr();
-    EXPECT_EQ(take_options(static_cast<int>(argv.size()), argv.data()), GetParam().taken);
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), GetParam().error);
-
-    // Two steps before one frame: follow mode draws both, the default mode the last.
-    reshape(300, 300);
-    mouse(GLUT_MIDDLE_BUTTON, GLUT_DOWN, 150, 150);
-    motion(160, 150);
-    motion(170, 150);
-    const double degrees = turn_of(trackball_frame()).degrees;
-    EXPECT_NEAR(degrees, GetParam().follow ? 12.0 : 6.0, 0.2);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Arguments, Options,
-    ::testing::Values(
-        Arguments{"None", {}, true, false, ""}, Arguments{"Follow", {"-follow"}, true, true, ""},
-        Arguments{"FollowTwice", {"-follow", "-follow"}, true, true, ""},
-        Arguments{"Unknown",
-                  {"-fast"},
-                  false,
-                  false,
-                  "zelm3d: unknown option \"-fast\"; the options are -follow and GLUT's own, "
-                  "such as -geometry WxH+X+Y\n"},
-        Arguments{"AWord",
-                  {"cube.obj"},
-                  false,
-                  false,
-                  "zelm3d: unknown option \"cube.obj\"; the options are -follow and GLUT's "
-                  "own, such as -geometry WxH+X+Y\n"},
-        Arguments{"GnuStyle",
-                  {"--follow"},
-                  false,
-                  false,
-                  "zelm3d: unknown option \"--follow\"; the options are -follow and GLUT's "
-                  "own, such as -geometry WxH+X+Y\n"}));
-
 TEST(Keyboard, EscapeEndsTheProgramWithStatusZero) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(keyboard(27, 0, 0), ::testing::ExitedWithCode(0), "");

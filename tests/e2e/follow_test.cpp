@@ -1,7 +1,7 @@
-// The viewer's options and its follow mode, the real program in a private Xvfb: an unknown
-// option refused, and with -follow a drag that turns the cube the same on a display that paces
-// frames at 60 Hz however many motions come to a frame, a quick release that spins and a press
-// that stops the spin.
+// Follow mode in the real program, the viewer linked with its trackball in follow mode, in a
+// private Xvfb: the same first frame, a drag that turns the cube the same on a display that
+// paces frames at 60 Hz however many motions come to a frame, a quick release that spins and a
+// press that stops the spin.
 #include "counted_run.h"
 #include "viewer_run.h"
 #include "x_session.h"
@@ -13,22 +13,10 @@
 
 namespace {
 
-TEST(ViewerOptions, AnUnknownOptionIsNamedAndEndsWithStatusTwo) {
-    XServer server;
-    std::string error;
-    ASSERT_TRUE(xvfb_start(&server, &error)) << error;
-    ErrorLog log;
-    const pid_t pid = program_start(server.name, program_under_test(), {"-fast"}, log.path.c_str());
-    EXPECT_EQ(program_wait(pid, patient(5000)), 2);
-    program_kill(pid);
-    EXPECT_EQ(log.text(), "zelm3d: unknown option \"-fast\"; the options are -follow and GLUT's "
-                          "own, such as -geometry WxH+X+Y\n");
-    server_stop(&server);
-}
-
-TEST(ViewerOptions, FollowTakenBesideGlutsOwnShowsTheSameFirstFrame) {
+TEST(FollowMode, ShowsTheSameFirstFrame) {
     ViewerRun run;
-    run.start({"-geometry", "+20+20", "-follow"});
+    run.program = ZELM3D_FOLLOWING;
+    run.start();
     expect_the_first_frame(run);
     EXPECT_EQ(run.escape(), 0);
 }
@@ -38,7 +26,7 @@ TEST(ViewerOptions, FollowTakenBesideGlutsOwnShowsTheSameFirstFrame) {
 double follow_turn_at_60_hz(const XServer &server, int per_frame) {
     const std::string counter = ::testing::TempDir() + "zelm3d-swaps-" + std::to_string(getpid());
     CountedRun run;
-    if (!run.start(server, program_under_test().c_str(), counter, {"-follow"}, paced_60_hz_us)) {
+    if (!run.start(server, ZELM3D_FOLLOWING, counter, {}, paced_60_hz_us)) {
         return -1;
     }
     const Window window = window_wait(server.display, "Zelm 3D ", patient(10000));
@@ -64,7 +52,8 @@ TEST(FollowMode, SixteenMotionsAFrameTurnAsOneDoesAt60Hz) {
 
 TEST(FollowMode, AQuickReleaseSpinsAndAPressStopsTheSpinAtOnce) {
     ViewerRun run;
-    run.start({"-follow"});
+    run.program = ZELM3D_FOLLOWING;
+    run.start();
     const Drag rightwards = {middle_button, false, 150, 150, 6, 0, 8};
     quick_drag(run, rightwards);
     Image before = run.capture(), after;
