@@ -410,8 +410,10 @@ double paced_drag_turn(const XServer &server, const std::string &counter, const 
 }
 
 // The spin rate, in degrees per second, that a steady drag leaves: the hand at one speed, a
-// pixel every 2 ms for 200 ms, released 1 ms after its last motion, while moving. 0 when the
-// cube does not spin; negative if the run fails.
+// pixel every 2 ms for 200 ms, released 1 ms after its last motion, while moving. The drag ends
+// at the centre, where the sphere turns the same for every pixel to within 3 % over the last
+// 100 ms, so that the rates measured over the windows that each display allows agree. 0 when
+// the cube does not spin; negative if the run fails.
 double steady_spin_rate(const XServer &server, const std::string &counter, const char *program,
                         const Pace &pace) {
     CountedRun run;
@@ -419,14 +421,14 @@ double steady_spin_rate(const XServer &server, const std::string &counter, const
     if (window == 0) {
         return -1;
     }
-    pointer_move(server.display, window, 100, 150);
+    pointer_move(server.display, window, 50, 150);
     pointer_button(server.display, 2, true);
     const double start = now_s();
     for (int i = 1; i <= 100; i++) {
         while (now_s() < start + 0.002 * i) {
             pause_s(0.0002);
         }
-        pointer_move(server.display, window, 100 + i, 150);
+        pointer_move(server.display, window, 50 + i, 150);
     }
     pause_s(0.001);
     pointer_button(server.display, 2, false);
@@ -574,6 +576,12 @@ const char *agreement(double ratio, double tolerance) {
     return std::fabs(ratio - 1) <= tolerance ? "met" : "MISS";
 }
 
+// A row with no limit and no target.
+void value_row(const char *figure, double value, const char *unit) {
+    std::printf("| %-28s | %10.3f %-4s | %-26s | %15s | %6s | %-8s | %-12s |\n", figure, value,
+                unit, "-", "-", "-", "-", "");
+}
+
 void row(const char *figure, double value, const char *unit, const char *limit_name, double limit,
          double ratio, const char *target, const char *verdict) {
     std::printf("| %-28s | %10.3f %-4s | %-26s | %10.3f %-4s | %6.3f | %-8s | %-12s |\n", figure,
@@ -624,9 +632,8 @@ int main(int argc, char **argv) {
     }
     if (ns.count("drag_step_following") && ns.count("drag_step_following_floor")) {
         const double r = ns["drag_step_following"] / ns["drag_step_following_floor"];
-        row("drag step, follow mode", ns["drag_step_following"], "ns",
-            "the floor + 1 turn composed", ns["drag_step_following_floor"], r, "<= 2",
-            verdict(r, false, in_process_noise, 2));
+        row("drag step, follow mode", ns["drag_step_following"], "ns", "floor + 1 turn composed",
+            ns["drag_step_following_floor"], r, "<= 2", verdict(r, false, in_process_noise, 2));
     }
     if (ns.count("apply") && ns.count("apply_bare_gl")) {
         const double r = ns["apply"] / ns["apply_bare_gl"];
@@ -675,10 +682,8 @@ int main(int argc, char **argv) {
         spin_row("spinning, 1 llvmpipe thread", "the lit cube, 1 thread", one, viewer, ">= 0.97",
                  0.97);
         cpu_row("  CPU per frame, 1 thread", "the lit cube, 1 thread", one);
-        spin_row("spinning, mesa_glthread", "the lit cube, mesa_glthread", threaded, viewer, "-",
-                 0);
-        spin_row("  follow mode", "the lit cube, mesa_glthread", threaded, viewer_following, "-",
-                 0);
+        spin_row("spinning, mesa_glthread", "lit cube, mesa_glthread", threaded, viewer, "-", 0);
+        spin_row("  follow mode", "lit cube, mesa_glthread", threaded, viewer_following, "-", 0);
         const double first = median(a.first_frame_ratio);
         row("exec to first frame, Xvfb", median(a.first_frame_ms[viewer]), "ms",
             "the lit cube alone, Xvfb", median(a.first_frame_ms[lit_cube]), first, "<= 1.2",
@@ -697,23 +702,23 @@ int main(int argc, char **argv) {
             const PacedFigures &p = f.paced[m];
             const bool follow = m == 1;
             char name[48];
-            std::snprintf(name, sizeof name, "%s: drag, 60 Hz, 1/frame", mode_names[m]);
+            std::snprintf(name, sizeof name, "%s: drag 60 Hz 1/frame", mode_names[m]);
             row(name, p.turn[0], "deg", "the same, unpaced", p.unpaced_turn,
-                p.turn[0] / p.unpaced_turn, follow ? "1 +- 0.01" : "-",
+                p.turn[0] / p.unpaced_turn, follow ? "1+-0.01" : "-",
                 follow ? agreement(p.turn[0] / p.unpaced_turn, 0.01) : "");
             for (int i = 1; i < 3; i++) {
                 std::snprintf(name, sizeof name, "  %d motions a frame", paced_per_frame[i]);
                 const double r = p.turn[i] / p.turn[0];
                 row(name, p.turn[i], "deg", "1 motion a frame, 60 Hz", p.turn[0], r,
-                    follow ? "1 +- 0.01" : "-", follow ? agreement(r, 0.01) : "");
+                    follow ? "1+-0.01" : "-", follow ? agreement(r, 0.01) : "");
             }
-            std::snprintf(name, sizeof name, "%s: spin, steady, unpaced", mode_names[m]);
-            row(name, p.spin_rate[0], "d/s", "-", 0, 0, "-", "");
+            std::snprintf(name, sizeof name, "%s: steady spin", mode_names[m]);
+            value_row(name, p.spin_rate[0], "d/s");
             for (int i = 1; i < 4; i++) {
                 std::snprintf(name, sizeof name, "  %s", spin_displays[i]->name);
                 const double r = p.spin_rate[i] / p.spin_rate[0];
                 row(name, p.spin_rate[i], "d/s", "the same, unpaced", p.spin_rate[0], r,
-                    follow ? "1 +- 0.05" : "-", follow ? agreement(r, 0.05) : "");
+                    follow ? "1+-0.05" : "-", follow ? agreement(r, 0.05) : "");
             }
             std::snprintf(name, sizeof name, "%s: 4 ms flick, 60 Hz", mode_names[m]);
             row(name, p.flick_spins, "of20", "the same, unpaced", p.unpaced_flick_spins,
@@ -721,8 +726,10 @@ int main(int argc, char **argv) {
                 follow ? "20 of 20" : "-",
                 follow ? (p.flick_spins == release_tries ? "met" : "MISS") : "");
             std::snprintf(name, sizeof name, "%s: still 100 ms, 60 Hz", mode_names[m]);
-            row(name, p.still_spins, "of20", "-", 0, 0, follow ? "0 of 20" : "-",
-                follow ? (p.still_spins == 0 ? "met" : "MISS") : "");
+            std::printf("| %-28s | %10.3f %-4s | %-26s | %15s | %6s | %-8s | %-12s |\n", name,
+                        static_cast<double>(p.still_spins), "of20", "none", "-", "-",
+                        follow ? "0 of 20" : "-",
+                        follow ? (p.still_spins == 0 ? "met" : "MISS") : "");
         }
         std::printf("\nSpinning against the lit cube, the ratios of the %zu paired runs "
                     "(min q1 median q3 max):\n  all threads: %s\n  1 thread:    %s\n",

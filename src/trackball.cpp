@@ -29,11 +29,12 @@ static bool gltb_visible = true;    // some of the window can be seen
 static bool gltb_point_set = false; // gltb_last_point belongs to the drag in progress
 
 // Follow mode composes the hand's steps on the CPU, in double, as unit quaternions, and keeps the
-// hand's recent turns to find its velocity at the release.
+// hand's recent turns to find its velocity at the release. The types are the file's own.
+namespace {
+
 struct Rotation {
     double w, x, y, z;
 };
-static const Rotation gltb_no_turn = {1, 0, 0, 0};
 
 // The hand's turn since the press, at a batch of motions that GLUT delivered together: those
 // less than gltb_batch_ms after the first of them.
@@ -42,6 +43,10 @@ struct HandSample {
     double ms;       // fine clock, of its last
     Rotation turn;
 };
+
+} // namespace
+
+static const Rotation gltb_no_turn = {1, 0, 0, 0};
 static constexpr double gltb_batch_ms = 4;
 static constexpr int gltb_sample_capacity = 32; // at least 124 ms of samples, 4 ms apart
 // The spin takes the hand's velocity over its last 50 ms or more; a drag shorter than that is
