@@ -409,11 +409,12 @@ double paced_drag_turn(const XServer &server, const std::string &counter, const 
     return window == 0 ? -1 : drag_turn(server, run, window, per_frame);
 }
 
-// The spin rate, in degrees per second, that a steady drag leaves: the hand at one speed, a
-// pixel every 2 ms for 200 ms, released 1 ms after its last motion, while moving. The drag ends
-// at the centre, where the sphere turns the same for every pixel to within 3 % over the last
-// 100 ms, so that the rates measured over the windows that each display allows agree. 0 when
-// the cube does not spin; negative if the run fails.
+// The spin rate, in degrees per second, that a steady drag leaves: the hand at one speed, 2
+// pixels every 2 ms for 200 ms, released 1 ms after its last motion, while moving. The drag
+// runs along a circle of 120 pixels about the centre, where every pixel of the way turns the
+// sphere by the same angle, so that the rates measured over the windows that each display
+// allows agree; its axis sweeps about a third of a radian over a 66 ms window, which shortens
+// the turn by under 1 %. 0 when the cube does not spin; negative if the run fails.
 double steady_spin_rate(const XServer &server, const std::string &counter, const char *program,
                         const Pace &pace) {
     CountedRun run;
@@ -421,14 +422,20 @@ double steady_spin_rate(const XServer &server, const std::string &counter, const
     if (window == 0) {
         return -1;
     }
-    pointer_move(server.display, window, 50, 150);
+    const auto on_circle = [&](int i) {
+        const double angle = 2.0 * i / 120;
+        pointer_move(server.display, window,
+                     150 + static_cast<int>(std::lround(120 * std::cos(angle))),
+                     150 + static_cast<int>(std::lround(120 * std::sin(angle))));
+    };
+    on_circle(0);
     pointer_button(server.display, 2, true);
     const double start = now_s();
     for (int i = 1; i <= 100; i++) {
         while (now_s() < start + 0.002 * i) {
             pause_s(0.0002);
         }
-        pointer_move(server.display, window, 50 + i, 150);
+        on_circle(i);
     }
     pause_s(0.001);
     pointer_button(server.display, 2, false);

@@ -224,6 +224,21 @@ struct ViewerRun {
     }
 };
 
+// Writes `image` as a binary PPM named `name`.ppm into the folder that ZELM3D_E2E_PICTURES
+// names, when it names one, for the web page's tests to compare their pictures with.
+inline void keep_picture(const Image &image, const std::string &name) {
+    const char *folder = std::getenv("ZELM3D_E2E_PICTURES");
+    if (folder == nullptr || *folder == '\0') {
+        return;
+    }
+    std::ofstream out(std::string(folder) + "/" + name + ".ppm", std::ios::binary);
+    out << "P6\n" << image.width << " " << image.height << "\n255\n";
+    for (const Colour &c : image.pixels) {
+        out.put(static_cast<char>(c.r)).put(static_cast<char>(c.g)).put(static_cast<char>(c.b));
+    }
+    EXPECT_TRUE(out.good()) << "could not write " << name << ".ppm into " << folder;
+}
+
 // The window is 300 x 300 and its first frame the front face head-on: the 144-pixel square.
 inline void expect_the_first_frame(const ViewerRun &run) {
     int width, height;

@@ -48,6 +48,7 @@ const Drag rightwards = {middle_button, false, 150, 150, 6, 0, 8};
 
 TEST_F(Viewer, AMiddleDragToTheRightBringsTheLeftFaceIntoView) {
     const Image turned = slow_drag(run, rightwards);
+    keep_picture(turned, "middle-drag-rightwards");
     // Turned about +y by some 30 degrees: the face x = -5 now shows left of the front face, at
     // a more glancing angle to the light and so darker.
     int leftmost = 0, rightmost = 299;
