@@ -71,7 +71,11 @@ else()
 endif()
 
 string(TOUPPER "${CMAKE_BUILD_TYPE}" build_type)
-if(NOT ZELM3D_HARDENING)
+if(EMSCRIPTEN)
+  # WebAssembly has no stack to smash past its checks, no ELF relocations to protect and no
+  # libc of the distributions' to fortify, and emcc's link refuses the stack protector.
+  message(STATUS "Hardening: none for WebAssembly")
+elseif(NOT ZELM3D_HARDENING)
   message(STATUS "Hardening: off (ZELM3D_HARDENING)")
 elseif(NOT build_type MATCHES "^(RELEASE|RELWITHDEBINFO)$")
   message(STATUS "Hardening: only for Release and RelWithDebInfo builds, not ${CMAKE_BUILD_TYPE}")

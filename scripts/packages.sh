@@ -33,6 +33,14 @@ package_packages=(dpkg-dev lintian desktop-file-utils appstream mandoc man-db de
     diffoscope-minimal)
 package_needs="dpkg-dev, lintian, desktop-file-utils, AppStream (appstreamcli), mandoc, devscripts and diffoscope"
 
+# To build the viewer as a web page and test it in a headless browser: Emscripten with its
+# GLUT and GL emulation, and Chromium, driven through puppeteer-core from the npm registry.
+web_packages=(emscripten chromium)
+web_needs="Emscripten and Chromium"
+# Node.js and npm, where the system has none of its own.
+node_packages=(nodejs npm)
+node_needs="Node.js and npm"
+
 # To render the PNG icons from the scalable one.
 icons_packages=(librsvg2-bin)
 icons_needs="librsvg (rsvg-convert)"
@@ -45,7 +53,7 @@ build_jobs=$(nproc 2>/dev/null || echo 2)
 apt_lock_wait=600
 
 # Installs the Debian packages of the named groups (build, headless, test, hardening, package,
-# managers, icons) that are missing. Without root it prints the apt-get line to run and stops before anything else
+# managers, web, node, icons) that are missing. Without root it prints the apt-get line to run and stops before anything else
 # is done. On a system without dpkg and apt it says what is needed in plain library names and
 # goes on.
 require_packages() {
