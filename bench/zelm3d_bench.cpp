@@ -101,7 +101,7 @@ void drag_step_following(benchmark::State &state) {
 BENCHMARK(drag_step_following);
 
 // The floor's arithmetic and the composing of one rotation: the step's axis and angle, the
-// half-angle sine and cosine, and one product of unit quaternions, renormalised.
+// half-angle sine and cosine, and one product of unit quaternions.
 void drag_step_following_floor(benchmark::State &state) {
     int i = 0;
     double p[3] = {0, 0, 1}, q[3];
@@ -115,11 +115,10 @@ void drag_step_following_floor(benchmark::State &state) {
         const double sx = s * ax, sy = s * ay;
         const double nw = c * w - sx * x - sy * y, nx = c * x + sx * w - sy * z,
                      ny = c * y + sx * z + sy * w, nz = c * z + sx * y - sy * x;
-        const double n = 1 / std::sqrt(nw * nw + nx * nx + ny * ny + nz * nz);
-        w = nw * n;
-        x = nx * n;
-        y = ny * n;
-        z = nz * n;
+        w = nw;
+        x = nx;
+        y = ny;
+        z = nz;
         benchmark::DoNotOptimize(w);
         std::copy(q, q + 3, p);
         i++;

@@ -183,15 +183,14 @@ static bool gltb_has_turn(void) {
     return gltb_turn(&angle, &axis) && angle != 0;
 }
 
-// a after b, both unit quaternions; renormalised, so that a long drag stays a rotation.
+// a after b. The product of unit quaternions stays unit to within rounding, some 1e-16 a
+// product, so it is not renormalised here: the fold normalises what it folds in, and an angle
+// taken with atan2 does not depend on the length.
 static Rotation gltb_after(Rotation a, Rotation b) {
-    Rotation r = {a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z,
-                  a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
-                  a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
-                  a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w};
-    const double length = std::sqrt(r.w * r.w + r.x * r.x + r.y * r.y + r.z * r.z);
-    r = {r.w / length, r.x / length, r.y / length, r.z / length};
-    return r;
+    return {a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z,
+            a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
+            a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
+            a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w};
 }
 
 // The turn by `degrees` about the unit axis (x, y, z), counterclockwise as glRotate turns.
@@ -219,6 +218,8 @@ static bool gltb_angle_axis(Rotation r, double *degrees, double axis[3]) {
 
 // Puts r on the left of the rotation, in double, as glRotate and glMultMatrix would.
 static void gltb_fold(Rotation r) {
+    const double length = std::sqrt(r.w * r.w + r.x * r.x + r.y * r.y + r.z * r.z);
+    r = {r.w / length, r.x / length, r.y / length, r.z / length};
     const double turn[3][3] = {
         {1 - 2 * (r.y * r.y + r.z * r.z), 2 * (r.x * r.y - r.w * r.z), 2 * (r.x * r.z + r.w * r.y)},
         {2 * (r.x * r.y + r.w * r.z), 1 - 2 * (r.x * r.x + r.z * r.z), 2 * (r.y * r.z - r.w * r.x)},
