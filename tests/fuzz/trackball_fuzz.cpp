@@ -231,7 +231,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                                  (step < 200 ? step % 16 : static_cast<uint32_t>(in.word()));
             std::memcpy(&glut_stand_in.elapsed_ms, &now, sizeof now);
             // The fine clock runs on with it, never back, and with a fraction.
-            glut_stand_in.clock_ms += (step < 200 ? step % 16 : in.byte()) + in.byte() / 256.0;
+            const double whole = step < 200 ? step % 16 : in.byte();
+            glut_stand_in.clock_ms += whole + in.byte() / 256.0;
             break;
         }
         case 9: {
