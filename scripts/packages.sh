@@ -45,6 +45,12 @@ node_needs="Node.js and npm"
 icons_packages=(librsvg2-bin)
 icons_needs="librsvg (rsvg-convert)"
 
+# Installs the web page's test driver, puppeteer-core, at the version of tests/web's lock file;
+# it downloads no browser.
+install_web_driver() {
+    (cd tests/web && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error)
+}
+
 # The processors that this process may use (nproc follows taskset and cgroups' CPU sets, which
 # getconf does not), and 2 where nproc is missing.
 build_jobs=$(nproc 2>/dev/null || echo 2)

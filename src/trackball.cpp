@@ -61,10 +61,8 @@ static constexpr double gltb_pi = 3.14159265358979323846;
 
 static bool gltb_follow = false;
 static Rotation gltb_pending = gltb_no_turn; // the hand's turn not yet drawn
-static bool gltb_pending_turns = false;      // gltb_pending is not the identity
 static Rotation gltb_hand = gltb_no_turn;    // the hand's turn since the press
 static double gltb_press_ms = 0;             // fine clock
-static double gltb_hand_ms = 0;              // fine clock, of the press or the last motion
 static HandSample gltb_samples[gltb_sample_capacity];
 static int gltb_sample_count = 0;
 static int gltb_newest_sample = 0;
@@ -86,7 +84,6 @@ void gltb_setup(int button) {
     gltb_button = button;
     gltb_angle = 0;
     gltb_pending = gltb_no_turn;
-    gltb_pending_turns = false;
     gltb_hand = gltb_no_turn;
     gltb_sample_count = 0; // a release with no press since spins nothing
     gltb_spin_rate = 0;
@@ -193,6 +190,11 @@ static Rotation gltb_after(Rotation a, Rotation b) {
             a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w};
 }
 
+// Whether r turns at all.
+static bool gltb_turns(Rotation r) {
+    return r.x != 0 || r.y != 0 || r.z != 0;
+}
+
 // The turn by `degrees` about the unit axis (x, y, z), counterclockwise as glRotate turns.
 static Rotation gltb_rotation(double degrees, double x, double y, double z) {
     const double half = degrees * (gltb_pi / 360.0);
@@ -246,7 +248,7 @@ static void gltb_fold(Rotation r) {
 // since it, folded in once on the CPU and handed to GL in one call, with nothing read back.
 static void gltb_apply_following(void) {
     Rotation turn = gltb_pending;
-    bool turns = gltb_pending_turns;
+    bool turns = gltb_turns(gltb_pending);
     if (gltb_spinning) {
         const double now = gltb_clock_ms();
         const double seconds = (now - gltb_frame_ms) / 1e3;
@@ -260,7 +262,6 @@ static void gltb_apply_following(void) {
         gltb_fold(turn);
     }
     gltb_pending = gltb_no_turn;
-    gltb_pending_turns = false;
     glMultMatrixf(gltb_matrix);
 }
 
@@ -331,7 +332,6 @@ static void gltb_request_spin_frames(void) {
 static void gltb_begin_hand(double ms) {
     gltb_hand = gltb_no_turn;
     gltb_press_ms = ms;
-    gltb_hand_ms = ms;
     gltb_sample_count = 0;
 }
 
@@ -391,10 +391,15 @@ static bool gltb_hand_velocity(double release_ms, double *rate, double axis[3]) 
     return std::isfinite(*rate);
 }
 
+// The fine-clock time of the hand's last motion, or of the press when there was none.
+static double gltb_last_hand_ms(void) {
+    return gltb_sample_count > 0 ? gltb_samples[gltb_newest_sample].ms : gltb_press_ms;
+}
+
 // Follow mode's release: quick by the fine clock, and spinning at the hand's velocity.
 static void gltb_end_following(void) {
     const double now = gltb_clock_ms();
-    if (now - gltb_hand_ms < gltb_follow_quick_ms && gltb_spin &&
+    if (now - gltb_last_hand_ms() < gltb_follow_quick_ms && gltb_spin &&
         gltb_hand_velocity(now, &gltb_spin_rate, gltb_spin_axis)) {
         gltb_spinning = true;
         gltb_frame_ms = now;
@@ -471,11 +476,9 @@ static void gltb_follow_step(Float3 p, Float3 q, double ms) {
     if (std::isfinite(angle) && angle != 0 && std::isfinite(length) && length != 0) {
         const Rotation step = gltb_rotation(angle, axis.x / length, axis.y / length, 0);
         gltb_pending = gltb_after(step, gltb_pending);
-        gltb_pending_turns = true;
         gltb_hand = gltb_after(step, gltb_hand);
     }
 
-    gltb_hand_ms = ms;
     HandSample *newest = &gltb_samples[gltb_newest_sample];
     if (gltb_sample_count == 0 || ms - newest->first_ms >= gltb_batch_ms) {
         gltb_newest_sample = (gltb_newest_sample + 1) % gltb_sample_capacity;
@@ -532,11 +535,10 @@ void gltb_set_follow(bool on) {
         gltb_spinning = false;
         gltb_request_spin_frames();
     }
-    if (gltb_pending_turns) {
+    if (gltb_turns(gltb_pending)) {
         gltb_fold(gltb_pending);
     }
     gltb_pending = gltb_no_turn;
-    gltb_pending_turns = false;
     gltb_angle = 0;
     gltb_follow = on;
     // The hand is timed from here: a drag in progress from the change, and a release with no

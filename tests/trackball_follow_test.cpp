@@ -24,14 +24,19 @@ void at(double ms) {
     glut_stand_in.clock_ms = ms;
 }
 
+// A trackball at rest in follow mode in a 300 x 300 window with the identity rotation.
+void start_following() {
+    glLoadIdentity();
+    modules_reset();
+    gltb_resize(300, 300);
+    gltb_set_follow(true);
+}
+
 class Follow : public GlTest {
   protected:
     void SetUp() override {
         GlTest::SetUp();
-        glLoadIdentity();
-        modules_reset();
-        gltb_resize(300, 300);
-        gltb_set_follow(true);
+        start_following();
     }
     void TearDown() override {
         gltb_set_follow(false);
@@ -97,10 +102,7 @@ int sweep_y(int i) {
 }
 
 Matrix drag_in_groups(int per_frame) {
-    glLoadIdentity();
-    modules_reset();
-    gltb_resize(300, 300);
-    gltb_set_follow(true);
+    start_following();
     gltb_on_mouse(middle, GLUT_DOWN, sweep_x(0), sweep_y(0));
     for (int i = 1; i <= 96; i++) {
         gltb_on_motion(sweep_x(i), sweep_y(i));
@@ -169,10 +171,7 @@ TEST_P(SpinRate, IsTheHandsWhateverTheFrameInterval) {
     const double unpaced = spin_rate(1.0, &turns);
     ASSERT_GT(unpaced, 100) << "degrees per second";
 
-    glLoadIdentity();
-    modules_reset();
-    gltb_resize(300, 300);
-    gltb_set_follow(true);
+    start_following();
     const double interval = GetParam();
     turns.clear();
     paced_drag(interval);
@@ -353,10 +352,7 @@ TEST_F(Follow, AChangeOfModeKeepsATurnNotYetDrawn) {
     const Matrix drawn = trackball_frame();
     ASSERT_GT(turn_of(drawn).degrees, 1);
 
-    glLoadIdentity();
-    modules_reset();
-    gltb_resize(300, 300);
-    gltb_set_follow(true);
+    start_following();
     gltb_on_mouse(middle, GLUT_DOWN, 150, 150);
     gltb_on_motion(170, 140);
     gltb_set_follow(false);

@@ -101,6 +101,6 @@ mergeInto(LibraryManager.library, {
 
   // What the page's tests read: the idle callbacks run so far.
   $zelm3dIdleCalls__deps: ['$zelm3dIdle'],
-  $zelm3dIdleCalls__postset: 'Module["zelm3dIdleCalls"] = function() { return zelm3dIdle.calls; };',
+  $zelm3dIdleCalls__postset: 'Module["zelm3dIdleCalls"] = zelm3dIdleCalls;',
   $zelm3dIdleCalls: function() { return zelm3dIdle.calls; },
 });
