@@ -58,6 +58,14 @@ build_jobs=$(nproc 2>/dev/null || echo 2)
 # Seconds that apt-get waits for another package manager to let go of dpkg's lock.
 apt_lock_wait=600
 
+# Whether dpkg has the package installed for some architecture. dpkg-query prints one status a
+# line for each architecture it knows the package in; its first word is the selection (install,
+# hold, ...), and the last the state, which counts also while some package's triggers are to run.
+package_installed() {
+    dpkg-query -W -f='${Status}\n' "$1" 2>/dev/null |
+        grep -Eq '^[a-z]+ ok (installed|triggers-pending|triggers-awaited)$'
+}
+
 # Installs the Debian packages of the named groups (build, headless, test, hardening, package,
 # managers, web, node, icons) that are missing. Without root it prints the apt-get line to run and stops before anything else
 # is done. On a system without dpkg and apt it says what is needed in plain library names and
@@ -79,9 +87,7 @@ require_packages() {
     for group in "$@"; do
         name="${group}_packages[@]"
         for package in "${!name}"; do
-            # Installed, whether or not some package's triggers are still to run.
-            if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null |
-                grep -Eq '^install ok (installed|triggers-pending|triggers-awaited)$'; then
+            if ! package_installed "$package"; then
                 missing+=("$package")
             fi
         done

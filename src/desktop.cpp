@@ -95,6 +95,34 @@ extern "C" void XSetWMProperties(Display *display, Window window, XTextProperty 
     using Xlibs = void (*)(Display *, Window, XTextProperty *, XTextProperty *, char **, int,
                            XSizeHints *, XWMHints *, XClassHint *);
     static const Xlibs xlibs = reinterpret_cast<Xlibs>(dlsym(RTLD_NEXT, "XSetWMProperties"));
+    if (xlibs == nullptr) {
+        // Xlib's own is out of reach, as in a program linked with Xlib statically: the window
+        // gets its name, hints and command line one property at a time, and no class.
+        static bool said = false;
+        if (!said) {
+            said = true;
+            std::fprintf(stderr,
+                         "%s: Xlib's XSetWMProperties cannot be found, so the window has "
+                         "no class\n",
+                         program_name);
+        }
+        if (window_name != nullptr) {
+            XSetWMName(display, window, window_name);
+        }
+        if (icon_name != nullptr) {
+            XSetWMIconName(display, window, icon_name);
+        }
+        if (argv != nullptr) {
+            XSetCommand(display, window, argv, argc);
+        }
+        if (normal_hints != nullptr) {
+            XSetWMNormalHints(display, window, normal_hints);
+        }
+        if (wm_hints != nullptr) {
+            XSetWMHints(display, window, wm_hints);
+        }
+        return;
+    }
     char name[] = "zelm3d";
     char window_class[] = "Zelm3D";
     XClassHint viewers = {name, window_class};

@@ -32,6 +32,33 @@ inline void pause_s(double seconds) {
     nanosleep(&t, nullptr);
 }
 
+// The swap counter's path as LD_PRELOAD can hold it. ld.so splits LD_PRELOAD at spaces and
+// colons, so a library in a folder whose path holds one is linked from a private folder in /tmp
+// under a name without them; the link goes when the process ends. Empty if it cannot be made.
+inline const std::string &swap_counter_preload() {
+    static std::string path;
+    static char folder[] = "/tmp/zelm3d-preload-XXXXXX";
+    if (!path.empty()) {
+        return path;
+    }
+    const std::string library = ZELM3D_SWAP_COUNTER_LIBRARY;
+    if (library.find_first_of(" :") == std::string::npos) {
+        path = library;
+    } else if (mkdtemp(folder) != nullptr) {
+        const std::string link = std::string(folder) + "/libswap_counter.so";
+        if (symlink(library.c_str(), link.c_str()) == 0) {
+            path = link;
+            std::atexit([] {
+                unlink((std::string(folder) + "/libswap_counter.so").c_str());
+                rmdir(folder);
+            });
+        } else {
+            rmdir(folder);
+        }
+    }
+    return path;
+}
+
 // Every swap returns this many microseconds late, as on a display that paces frames.
 constexpr const char *paced_60_hz_us = "16667";
 
@@ -57,8 +84,11 @@ struct CountedRun {
         }
         count = static_cast<SwapCount *>(p);
         std::memset(count, 0, sizeof *count);
+        if (swap_counter_preload().empty()) {
+            return false;
+        }
         setenv("ZELM3D_SWAP_COUNTER", counter_path.c_str(), 1);
-        setenv("LD_PRELOAD", ZELM3D_SWAP_COUNTER_LIBRARY, 1);
+        setenv("LD_PRELOAD", swap_counter_preload().c_str(), 1);
         if (pause_us != nullptr) {
             setenv("ZELM3D_SWAP_PAUSE_US", pause_us, 1);
         }

@@ -80,6 +80,35 @@ TEST(Faults, TheServerGoingAwayBeforeAWriteEndsWithXlibsMessage) {
         << "stderr: " << read_file(log.path);
 }
 
+// Only the stale check window's failed read passes during start-up: any other X error there
+// still ends the program, with Xlib's report of it.
+TEST(Faults, AnotherXErrorAtStartUpEndsWithXlibsReport) {
+    XServer server;
+    std::string error;
+    ASSERT_TRUE(xvfb_start(&server, &error)) << error;
+    ErrorLog log;
+    expect_clean_failure(program_start(server.name, ZELM3D_FAILING_MAP, {}, log.path.c_str()), log);
+    EXPECT_NE(read_file(log.path).find("BadWindow"), std::string::npos)
+        << "stderr: " << read_file(log.path);
+    server_stop(&server);
+}
+
+// Where Xlib's own XSetWMProperties is out of reach, the window still gets its title, and goes
+// without its class, saying so once.
+TEST(Faults, WithoutXlibsWindowPropertiesTheViewerStartsWithoutItsClass) {
+    ErrorLog log;
+    ViewerRun run;
+    run.program = ZELM3D_WITHOUT_XLIB_PROPERTIES;
+    run.start({}, log.path.c_str());
+    expect_the_first_frame(run);
+    EXPECT_EQ(window_class(run.display(), run.window), "");
+    EXPECT_EQ(run.escape(), 0);
+    const std::string text = read_file(log.path);
+    const std::string message = "XSetWMProperties cannot be found, so the window has no class\n";
+    ASSERT_NE(text.find(message), std::string::npos) << "stderr: " << text;
+    EXPECT_EQ(text.find(message), text.rfind(message)) << "said more than once: " << text;
+}
+
 // GLUT takes its own options, but the window size is set after it has read them.
 TEST(CommandLine, GeometryLeavesTheWindow300By300) {
     ViewerRun run;

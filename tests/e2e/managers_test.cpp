@@ -77,10 +77,16 @@ TEST_P(UnderManager, ShowsOnceWithItsClassAndItsFirstFrameThenTurnsAndEndsByEsca
             << "icewm took it on without its class";
     }
 
-    // The first frame fills the window at the size the manager gave it.
+    // The first frame fills the window at the size the manager gave it. A tiling manager's
+    // resize may land after a picture at 300 x 300 was taken, which would be right for that
+    // size; so under one the picture is judged only once the window has the manager's size.
+    const bool tiles = GetParam() == Manager::i3 || GetParam() == Manager::matchbox;
     Image frame;
     EXPECT_TRUE(wait_for_picture(
-        run.display(), run.window, [](const Image &i) { return scaled_square_faults(i) == 0; },
+        run.display(), run.window,
+        [tiles](const Image &i) {
+            return (!tiles || i.width != 300 || i.height != 300) && scaled_square_faults(i) == 0;
+        },
         patient(5000), &frame))
         << frame.width << "x" << frame.height << ", faults: " << scaled_square_faults(frame);
 
