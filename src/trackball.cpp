@@ -1,74 +1,33 @@
+// The trackball's entry points, and the specified mode: each drag step sets an increment (an
+// angle about an axis) that every frame folds in again, on GL's matrix stack.
+
 // The trackball's preconditions are checked in every build, Release included.
 #undef NDEBUG
 
-#include "float3.h"
 #include "trackball_clock.h"
+#include "trackball_state.h"
 
 #include <zelm3d/trackball.h>
 
 #include <GL/glut.h>
 
-#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 
-static int gltb_button = -1; // -1 until gltb_setup
-static bool gltb_spin = true;
-static bool gltb_dragging = false;
-static int gltb_last_time = 0;             // milliseconds, of the drag start or last movement
-static Float3 gltb_last_point = {0, 0, 0}; // unit vector on the virtual sphere
-static float gltb_angle = 0;               // degrees, folded in at every frame
-static Float3 gltb_axis = {0, 0, 0};       // not normalised; z is always 0
-static float gltb_matrix[16];              // accumulated rotation, column-major
-static int gltb_width = 0;
-static int gltb_height = 0;
-static bool gltb_spinning = false;  // a quick release left the model turning
-static bool gltb_visible = true;    // some of the window can be seen
-static bool gltb_point_set = false; // gltb_last_point belongs to the drag in progress
+GltbBall gltb_ball;
+GltbIncrement gltb_increment;
+GltbFollow gltb_following;
 
-// Follow mode composes the hand's steps on the CPU, in double, as unit quaternions, and keeps the
-// hand's recent turns to find its velocity at the release. The types are the file's own.
-namespace {
+// The preconditions name the driving button as gltb_button, as a failed one reports it.
+static const int &gltb_button = gltb_ball.button;
 
-struct Rotation {
-    double w, x, y, z;
-};
-
-// The hand's turn since the press, at a batch of motions that GLUT delivered together: those
-// less than gltb_batch_ms after the first of them.
-struct HandSample {
-    double first_ms; // fine clock, of the batch's first motion
-    double ms;       // fine clock, of its last
-    Rotation turn;
-};
-
-} // namespace
-
-static const Rotation gltb_no_turn = {1, 0, 0, 0};
-static constexpr double gltb_batch_ms = 4;
-static constexpr int gltb_sample_capacity = 32; // at least 124 ms of samples, 4 ms apart
-// The spin takes the hand's velocity over its last 50 ms or more; a drag shorter than that is
-// timed from its press, and never as less than 10 ms.
-static constexpr double gltb_velocity_ms = 50;
-static constexpr double gltb_shortest_span_ms = 10;
-// A release this soon after the last motion spins: it spans a frame of a display as slow as
-// 25 Hz on top of a hand's 10 ms, so a frame between them does not decide.
-static constexpr double gltb_follow_quick_ms = 50;
-
-static constexpr double gltb_pi = 3.14159265358979323846;
-
-static bool gltb_follow = false;
-static Rotation gltb_pending = gltb_no_turn; // the hand's turn not yet drawn
-static Rotation gltb_hand = gltb_no_turn;    // the hand's turn since the press
-static double gltb_press_ms = 0;             // fine clock
-static HandSample gltb_samples[gltb_sample_capacity];
-static int gltb_sample_count = 0;
-static int gltb_newest_sample = 0;
-static double gltb_spin_rate = 0;            // degrees per second
-static double gltb_spin_axis[3] = {0, 0, 0}; // unit, in eye space
-static double gltb_frame_ms = 0;             // fine clock, of the spin's last frame or start
+void gltb_reset(void) {
+    gltb_ball = {};
+    gltb_increment = {};
+    gltb_following = {};
+}
 
 // Whether m is the identity, element for element.
 static bool gltb_is_identity(const float m[16]) {
@@ -81,42 +40,59 @@ static bool gltb_is_identity(const float m[16]) {
 }
 
 void gltb_setup(int button) {
-    gltb_button = button;
-    gltb_angle = 0;
-    gltb_pending = gltb_no_turn;
-    gltb_hand = gltb_no_turn;
-    gltb_sample_count = 0; // a release with no press since spins nothing
-    gltb_spin_rate = 0;
+    gltb_ball.button = button;
+    gltb_increment.angle = 0;
+    gltb_increment.undrawn = false;
+    gltb_following = {}; // a release with no press since spins nothing
 
     // GL hands out the identity in its own matrix layout. Without a current context GL ignores
     // every call, and the rotation would stay all zero: a model that is never drawn.
-    std::memset(gltb_matrix, 0, sizeof gltb_matrix);
+    std::memset(gltb_ball.matrix, 0, sizeof gltb_ball.matrix);
     glPushMatrix();
     glLoadIdentity();
-    glGetFloatv(GL_MODELVIEW_MATRIX, gltb_matrix);
+    glGetFloatv(GL_MODELVIEW_MATRIX, gltb_ball.matrix);
     glPopMatrix();
-    assert(gltb_is_identity(gltb_matrix) &&
+    assert(gltb_is_identity(gltb_ball.matrix) &&
            "gltb_setup needs a current GL context with the model-view matrix selected: call it "
            "after glutCreateWindow");
 }
 
 void gltb_resize(int width, int height) {
     assert(gltb_button != -1 && "call gltb_setup first");
-    gltb_width = width;
-    gltb_height = height;
+    gltb_ball.width = width;
+    gltb_ball.height = height;
+}
+
+static void gltb_spin_idle(void) {
+    glutPostRedisplay();
+}
+
+// Frames are asked for only while the spin is on and the window can be seen: GLUT draws nothing
+// for a hidden or covered window, and would call the idle callback in a tight loop.
+static void gltb_request_spin_frames(void) {
+    glutIdleFunc(gltb_ball.spinning && gltb_ball.visible ? gltb_spin_idle : NULL);
+}
+
+// Ends a spin in progress and takes out its idle callback.
+static void gltb_stop_spin(void) {
+    if (gltb_ball.spinning) {
+        gltb_ball.spinning = false;
+        gltb_request_spin_frames();
+    }
 }
 
 void gltb_set_spin(bool enabled) {
-    gltb_spin = enabled;
+    gltb_ball.spin = enabled;
     // Switched off, the trackball hands the idle callback back: a spin in progress ends here,
     // with its own idle callback taken out, and none is put in again until it is switched on.
     // An open drag keeps its last step until its release.
-    if (!enabled && gltb_spinning) {
-        gltb_spinning = false;
-        if (!gltb_dragging) {
-            gltb_angle = 0;
+    // While the window is hidden the program may hold the idle callback, so it is left alone.
+    if (!enabled && gltb_ball.spinning) {
+        gltb_ball.spinning = false;
+        if (!gltb_ball.dragging) {
+            gltb_increment.angle = 0;
         }
-        if (gltb_visible) {
+        if (gltb_ball.visible) {
             glutIdleFunc(NULL);
         }
     }
@@ -126,7 +102,7 @@ void gltb_set_spin(bool enabled) {
 // and over a long spin the cube would grow or shrink and its lighting with it. Gram-Schmidt on
 // the columns of the 3 x 3 part, in double, puts it back onto a rotation. It is not exactly
 // idempotent, so it runs only when a fold moved the matrix: at rest the matrix stays bit-stable.
-static void gltb_orthonormalise(float m[16]) {
+void gltb_orthonormalise(float m[16]) {
     double x[3] = {m[0], m[1], m[2]};
     double y[3] = {m[4], m[5], m[6]};
 
@@ -158,138 +134,55 @@ static void gltb_orthonormalise(float m[16]) {
 // Drags along the rim leave axes as short as 1e-10, which some GLs take for no rotation at all;
 // a unit axis turns by the full angle everywhere. Only a finite angle about a finite, non-zero
 // axis counts, so the rotation never takes in an infinity or a NaN.
-static bool gltb_turn(float *angle, Float3 *axis) {
+static bool gltb_increment_turn(float *angle, Float3 *axis) {
+    const Float3 a = gltb_increment.axis;
     *angle = 0;
     *axis = {0, 0, 0};
-    const double length = std::sqrt(static_cast<double>(gltb_axis.x) * gltb_axis.x +
-                                    static_cast<double>(gltb_axis.y) * gltb_axis.y +
-                                    static_cast<double>(gltb_axis.z) * gltb_axis.z);
-    if (!std::isfinite(gltb_angle) || !std::isfinite(length) || length == 0) {
+    const double length =
+        std::sqrt(static_cast<double>(a.x) * a.x + static_cast<double>(a.y) * a.y +
+                  static_cast<double>(a.z) * a.z);
+    if (!std::isfinite(gltb_increment.angle) || !std::isfinite(length) || length == 0) {
         return false;
     }
-    *angle = gltb_angle;
-    *axis = {static_cast<float>(gltb_axis.x / length), static_cast<float>(gltb_axis.y / length),
-             static_cast<float>(gltb_axis.z / length)};
+    *angle = gltb_increment.angle;
+    *axis = {static_cast<float>(a.x / length), static_cast<float>(a.y / length),
+             static_cast<float>(a.z / length)};
     return true;
 }
 
 // Whether the increment turns the model at all.
-static bool gltb_has_turn(void) {
+static bool gltb_increment_turns(void) {
     float angle;
     Float3 axis;
-    return gltb_turn(&angle, &axis) && angle != 0;
-}
-
-// a after b. The product of unit quaternions stays unit to within rounding, some 1e-16 a
-// product, so it is not renormalised here: the fold normalises what it folds in, and an angle
-// taken with atan2 does not depend on the length.
-static Rotation gltb_after(Rotation a, Rotation b) {
-    return {a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z,
-            a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
-            a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
-            a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w};
-}
-
-// Whether r turns at all.
-static bool gltb_turns(Rotation r) {
-    return r.x != 0 || r.y != 0 || r.z != 0;
-}
-
-// The turn by `degrees` about the unit axis (x, y, z), counterclockwise as glRotate turns.
-static Rotation gltb_rotation(double degrees, double x, double y, double z) {
-    const double half = degrees * (gltb_pi / 360.0);
-    const double s = std::sin(half);
-    return {std::cos(half), s * x, s * y, s * z};
-}
-
-// The angle in degrees, from 0 to 180, and the unit axis of r; false when it turns nothing.
-static bool gltb_angle_axis(Rotation r, double *degrees, double axis[3]) {
-    if (r.w < 0) {
-        r = {-r.w, -r.x, -r.y, -r.z};
-    }
-    const double s = std::sqrt(r.x * r.x + r.y * r.y + r.z * r.z);
-    *degrees = 2 * std::atan2(s, r.w) * (180.0 / gltb_pi);
-    if (!(s > 0) || !std::isfinite(s) || !(*degrees > 0)) {
-        return false;
-    }
-    axis[0] = r.x / s;
-    axis[1] = r.y / s;
-    axis[2] = r.z / s;
-    return true;
-}
-
-// Puts r on the left of the rotation, in double, as glRotate and glMultMatrix would.
-static void gltb_fold(Rotation r) {
-    const double length = std::sqrt(r.w * r.w + r.x * r.x + r.y * r.y + r.z * r.z);
-    r = {r.w / length, r.x / length, r.y / length, r.z / length};
-    const double turn[3][3] = {
-        {1 - 2 * (r.y * r.y + r.z * r.z), 2 * (r.x * r.y - r.w * r.z), 2 * (r.x * r.z + r.w * r.y)},
-        {2 * (r.x * r.y + r.w * r.z), 1 - 2 * (r.x * r.x + r.z * r.z), 2 * (r.y * r.z - r.w * r.x)},
-        {2 * (r.x * r.z - r.w * r.y), 2 * (r.y * r.z + r.w * r.x),
-         1 - 2 * (r.x * r.x + r.y * r.y)}};
-    float folded[16];
-    std::memcpy(folded, gltb_matrix, sizeof folded);
-    for (int column = 0; column < 3; column++) {
-        for (int row = 0; row < 3; row++) {
-            double sum = 0;
-            for (int k = 0; k < 3; k++) {
-                sum += turn[row][k] * gltb_matrix[4 * column + k];
-            }
-            folded[4 * column + row] = static_cast<float>(sum);
-        }
-    }
-    if (std::memcmp(folded, gltb_matrix, sizeof folded) != 0) {
-        std::memcpy(gltb_matrix, folded, sizeof folded);
-        gltb_orthonormalise(gltb_matrix);
-    }
-}
-
-// Follow mode's frame: the hand's turn since the last frame, and the spin's rate times the time
-// since it, folded in once on the CPU and handed to GL in one call, with nothing read back.
-static void gltb_apply_following(void) {
-    Rotation turn = gltb_pending;
-    bool turns = gltb_turns(gltb_pending);
-    if (gltb_spinning) {
-        const double now = gltb_clock_ms();
-        const double seconds = (now - gltb_frame_ms) / 1e3;
-        gltb_frame_ms = now;
-        turn = gltb_after(gltb_rotation(gltb_spin_rate * seconds, gltb_spin_axis[0],
-                                        gltb_spin_axis[1], gltb_spin_axis[2]),
-                          turn);
-        turns = true;
-    }
-    if (turns) {
-        gltb_fold(turn);
-    }
-    gltb_pending = gltb_no_turn;
-    glMultMatrixf(gltb_matrix);
+    return gltb_increment_turn(&angle, &axis) && angle != 0;
 }
 
 void gltb_apply(void) {
     assert(gltb_button != -1 && "call gltb_setup first");
-    if (gltb_follow) {
-        gltb_apply_following();
+    if (gltb_ball.follow) {
+        gltb_follow_apply();
         return;
     }
 
     float angle;
     Float3 axis;
-    gltb_turn(&angle, &axis);
+    gltb_increment_turn(&angle, &axis);
+    gltb_increment.undrawn = false;
 
     // The increment goes on the left, so its axis is in eye orientation whatever the rotation
     // so far.
     float before[16];
-    std::memcpy(before, gltb_matrix, sizeof before);
+    std::memcpy(before, gltb_ball.matrix, sizeof before);
     glPushMatrix();
     glLoadIdentity();
     glRotatef(angle, axis.x, axis.y, axis.z);
-    glMultMatrixf(gltb_matrix);
-    glGetFloatv(GL_MODELVIEW_MATRIX, gltb_matrix);
+    glMultMatrixf(gltb_ball.matrix);
+    glGetFloatv(GL_MODELVIEW_MATRIX, gltb_ball.matrix);
     glPopMatrix();
-    if (std::memcmp(before, gltb_matrix, sizeof before) != 0) {
-        gltb_orthonormalise(gltb_matrix);
+    if (std::memcmp(before, gltb_ball.matrix, sizeof before) != 0) {
+        gltb_orthonormalise(gltb_ball.matrix);
     }
-    glMultMatrixf(gltb_matrix);
+    glMultMatrixf(gltb_ball.matrix);
 }
 
 // Writes into v the point of the virtual sphere under pixel (x, y) of a width x height window.
@@ -315,119 +208,54 @@ static void gltb_map_to_sphere(int x, int y, int width, int height, Float3 *v) {
 // A window with no width or no height has no sphere to map onto; drags there only keep their
 // dragging flag and their time.
 static bool gltb_has_area(void) {
-    return gltb_width != 0 && gltb_height != 0;
+    return gltb_ball.width != 0 && gltb_ball.height != 0;
 }
 
-static void gltb_spin_idle(void) {
-    glutPostRedisplay();
-}
-
-// Frames are asked for only while the spin is on and the window can be seen: GLUT draws nothing
-// for a hidden or covered window, and would call the idle callback in a tight loop.
-static void gltb_request_spin_frames(void) {
-    glutIdleFunc(gltb_spinning && gltb_visible ? gltb_spin_idle : NULL);
-}
-
-// Starts timing the hand of a drag in follow mode, at fine-clock time `ms`.
-static void gltb_begin_hand(double ms) {
-    gltb_hand = gltb_no_turn;
-    gltb_press_ms = ms;
-    gltb_sample_count = 0;
-}
-
-static void gltb_begin_drag(int x, int y, int time) {
+void gltb_begin_drag(int x, int y, int time) {
     assert(gltb_button != -1 && "call gltb_setup first");
-    if (gltb_follow) {
-        // The hand holds the ball: a press stops a spin at once.
-        if (gltb_spinning) {
-            gltb_spinning = false;
+    if (gltb_ball.follow) {
+        gltb_stop_spin(); // the hand holds the ball
+        gltb_follow_begin(gltb_clock_ms());
+    }
+    gltb_ball.dragging = true;
+    gltb_increment.last_time = time;
+    gltb_ball.point_set = gltb_has_area();
+    if (gltb_ball.point_set) {
+        gltb_map_to_sphere(x, y, gltb_ball.width, gltb_ball.height, &gltb_ball.last_point);
+    }
+}
+
+// A release this soon after the last motion spins in follow mode: it spans a frame of a display
+// as slow as 25 Hz on top of a hand's 10 ms, so a frame between them does not decide.
+static constexpr double gltb_follow_quick_ms = 50;
+
+void gltb_end_drag(int time) {
+    assert(gltb_button != -1 && "call gltb_setup first");
+    gltb_ball.dragging = false;
+    if (gltb_ball.follow) {
+        const double now = gltb_clock_ms();
+        const bool quick = now - gltb_follow_last_motion_ms() < gltb_follow_quick_ms;
+        if (quick && gltb_ball.spin && gltb_follow_release(now)) {
+            gltb_ball.spinning = true;
+            gltb_request_spin_frames();
+        } else if (gltb_ball.spin) {
+            gltb_ball.spinning = false;
             gltb_request_spin_frames();
         }
-        gltb_begin_hand(gltb_clock_ms());
-    }
-    gltb_dragging = true;
-    gltb_last_time = time;
-    gltb_point_set = gltb_has_area();
-    if (gltb_point_set) {
-        gltb_map_to_sphere(x, y, gltb_width, gltb_height, &gltb_last_point);
-    }
-}
-
-// The hand's velocity at a release at fine-clock time `release_ms`, over its last
-// gltb_velocity_ms or more, as a rate in degrees per second about a unit axis; false when it
-// turned nothing. GLUT tells no event times, so motions are timed when they are delivered, and
-// on a display that paces frames a batch of them is delivered at once, holding the hand's motion
-// since the batch before: the turn delivered after a past batch, divided by the time since it,
-// is the hand's velocity however the motions were grouped. A batch that comes with the release
-// holds the hand only up to the release, somewhere in its time, so the measure ends at the
-// batch before it where there is one.
-static bool gltb_hand_velocity(double release_ms, double *rate, double axis[3]) {
-    if (gltb_sample_count == 0) {
-        return false;
-    }
-    const auto sample = [](int back) -> const HandSample & {
-        return gltb_samples[(gltb_newest_sample - back + gltb_sample_capacity) %
-                            gltb_sample_capacity];
-    };
-    int end = 0;
-    if (gltb_sample_count > 1 && release_ms - sample(0).first_ms < gltb_batch_ms) {
-        end = 1;
-    }
-    double from_ms = gltb_press_ms;
-    Rotation from = gltb_no_turn;
-    for (int i = end + 1; i < gltb_sample_count; i++) {
-        if (sample(end).ms - sample(i).ms >= gltb_velocity_ms) {
-            from_ms = sample(i).ms;
-            from = sample(i).turn;
-            break;
-        }
-    }
-    const Rotation back = {from.w, -from.x, -from.y, -from.z};
-    double degrees;
-    if (!gltb_angle_axis(gltb_after(sample(end).turn, back), &degrees, axis)) {
-        return false;
-    }
-    *rate = degrees / std::max(sample(end).ms - from_ms, gltb_shortest_span_ms) * 1e3;
-    return std::isfinite(*rate);
-}
-
-// The fine-clock time of the hand's last motion, or of the press when there was none.
-static double gltb_last_hand_ms(void) {
-    return gltb_sample_count > 0 ? gltb_samples[gltb_newest_sample].ms : gltb_press_ms;
-}
-
-// Follow mode's release: quick by the fine clock, and spinning at the hand's velocity.
-static void gltb_end_following(void) {
-    const double now = gltb_clock_ms();
-    if (now - gltb_last_hand_ms() < gltb_follow_quick_ms && gltb_spin &&
-        gltb_hand_velocity(now, &gltb_spin_rate, gltb_spin_axis)) {
-        gltb_spinning = true;
-        gltb_frame_ms = now;
-        gltb_request_spin_frames();
-    } else if (gltb_spin) {
-        gltb_spinning = false;
-        gltb_request_spin_frames();
-    }
-}
-
-static void gltb_end_drag(int time) {
-    assert(gltb_button != -1 && "call gltb_setup first");
-    gltb_dragging = false;
-    if (gltb_follow) {
-        gltb_end_following();
         return;
     }
 
     // Unsigned, so that a release just after the 32-bit millisecond clock wraps is still quick.
-    const uint32_t since_last = static_cast<uint32_t>(time) - static_cast<uint32_t>(gltb_last_time);
+    const uint32_t since_last =
+        static_cast<uint32_t>(time) - static_cast<uint32_t>(gltb_increment.last_time);
     // A quick click with no turn to spin by would only ask for frames that show nothing.
-    if (since_last < 10 && gltb_spin && gltb_has_turn()) {
-        gltb_spinning = true; // the last increment goes on being folded in every frame
+    if (since_last < 10 && gltb_ball.spin && gltb_increment_turns()) {
+        gltb_ball.spinning = true; // the last increment goes on being folded in every frame
         gltb_request_spin_frames();
     } else {
-        gltb_angle = 0;
-        if (gltb_spin) {
-            gltb_spinning = false;
+        gltb_increment.angle = 0;
+        if (gltb_ball.spin) {
+            gltb_ball.spinning = false;
             gltb_request_spin_frames();
         }
     }
@@ -435,7 +263,7 @@ static void gltb_end_drag(int time) {
 
 void gltb_on_mouse(int button, int state, int x, int y) {
     assert(gltb_button != -1 && "call gltb_setup first");
-    if (button != gltb_button) {
+    if (button != gltb_ball.button) {
         return;
     }
     if (state == GLUT_DOWN) {
@@ -445,9 +273,7 @@ void gltb_on_mouse(int button, int state, int x, int y) {
     }
 }
 
-// Writes the step that turns sphere point p to sphere point q: an angle in degrees about an
-// axis that is not normalised.
-static void gltb_step(Float3 p, Float3 q, float *angle, Float3 *axis) {
+void gltb_step(Float3 p, Float3 q, float *angle, Float3 *axis) {
     const float dx = q.x - p.x;
     const float dy = q.y - p.y;
     const float dz = q.z - p.z;
@@ -464,86 +290,64 @@ static void gltb_step(Float3 p, Float3 q, float *angle, Float3 *axis) {
     axis->z = 0;
 }
 
-// Follow mode's step: composed onto the turn not yet drawn and onto the hand's turn since the
-// press, which is sampled at fine-clock time `ms`. A step with no finite angle about a finite,
-// non-zero axis turns nothing.
-static void gltb_follow_step(Float3 p, Float3 q, double ms) {
-    float angle;
-    Float3 axis;
-    gltb_step(p, q, &angle, &axis);
-    const double length =
-        std::sqrt(static_cast<double>(axis.x) * axis.x + static_cast<double>(axis.y) * axis.y);
-    if (std::isfinite(angle) && angle != 0 && std::isfinite(length) && length != 0) {
-        const Rotation step = gltb_rotation(angle, axis.x / length, axis.y / length, 0);
-        gltb_pending = gltb_after(step, gltb_pending);
-        gltb_hand = gltb_after(step, gltb_hand);
-    }
-
-    HandSample *newest = &gltb_samples[gltb_newest_sample];
-    if (gltb_sample_count == 0 || ms - newest->first_ms >= gltb_batch_ms) {
-        gltb_newest_sample = (gltb_newest_sample + 1) % gltb_sample_capacity;
-        gltb_sample_count = std::min(gltb_sample_count + 1, gltb_sample_capacity);
-        newest = &gltb_samples[gltb_newest_sample];
-        newest->first_ms = ms;
-    }
-    newest->ms = ms;
-    newest->turn = gltb_hand;
-}
-
 void gltb_on_motion(int x, int y) {
     assert(gltb_button != -1 && "call gltb_setup first");
-    if (!gltb_dragging || !gltb_has_area()) {
+    if (!gltb_ball.dragging || !gltb_has_area()) {
         return;
     }
 
     Float3 q;
-    gltb_map_to_sphere(x, y, gltb_width, gltb_height, &q);
+    gltb_map_to_sphere(x, y, gltb_ball.width, gltb_ball.height, &q);
     // A press while the window had no area left this drag no point to step from, so its first
     // step only finds one.
-    if (gltb_follow) {
-        gltb_follow_step(gltb_point_set ? gltb_last_point : q, q, gltb_clock_ms());
-    } else if (gltb_point_set) {
-        gltb_step(gltb_last_point, q, &gltb_angle, &gltb_axis);
+    if (gltb_ball.follow) {
+        gltb_follow_step(gltb_ball.point_set ? gltb_ball.last_point : q, q, gltb_clock_ms());
+    } else if (gltb_ball.point_set) {
+        gltb_step(gltb_ball.last_point, q, &gltb_increment.angle, &gltb_increment.axis);
+        gltb_increment.undrawn = true;
     }
-    gltb_point_set = true;
-    gltb_last_time = glutGet(GLUT_ELAPSED_TIME);
-    gltb_last_point = q;
+    gltb_ball.point_set = true;
+    gltb_increment.last_time = glutGet(GLUT_ELAPSED_TIME);
+    gltb_ball.last_point = q;
     glutPostRedisplay();
 }
 
 void gltb_on_window_status(int status) {
     assert(gltb_button != -1 && "call gltb_setup first");
-    const bool was_visible = gltb_visible;
-    gltb_visible = status == GLUT_FULLY_RETAINED || status == GLUT_PARTIALLY_RETAINED;
+    const bool was_visible = gltb_ball.visible;
+    gltb_ball.visible = status == GLUT_FULLY_RETAINED || status == GLUT_PARTIALLY_RETAINED;
     // A spin in follow mode goes on from where it was when the window was hidden, with no jump
     // for the time it could not be seen.
-    if (gltb_spinning && gltb_follow && gltb_visible && !was_visible) {
-        gltb_frame_ms = gltb_clock_ms();
+    if (gltb_ball.spinning && gltb_ball.follow && gltb_ball.visible && !was_visible) {
+        gltb_following.frame_ms = gltb_clock_ms();
     }
-    if (gltb_spinning) {
+    if (gltb_ball.spinning) {
         gltb_request_spin_frames();
     }
 }
 
 void gltb_set_follow(bool on) {
-    if (on == gltb_follow) {
+    if (on == gltb_ball.follow) {
         return;
     }
-    // Each mode spins by its own measure, so a spin does not carry over; a turn not yet drawn
-    // is kept in the rotation.
-    if (gltb_spinning) {
-        gltb_spinning = false;
-        gltb_request_spin_frames();
+    // Each mode spins by its own measure, so a spin does not carry over.
+    gltb_stop_spin();
+    // A turn not yet drawn is kept in the rotation: the specified mode's step since the last
+    // frame, or follow mode's turn since it.
+    float angle;
+    Float3 axis;
+    if (gltb_ball.follow && gltb_quaternion_turns(gltb_following.undrawn)) {
+        gltb_fold(gltb_following.undrawn);
+    } else if (!gltb_ball.follow && gltb_increment.undrawn && gltb_increment_turn(&angle, &axis)) {
+        gltb_fold(gltb_quaternion(angle, axis.x, axis.y, axis.z));
     }
-    if (gltb_turns(gltb_pending)) {
-        gltb_fold(gltb_pending);
-    }
-    gltb_pending = gltb_no_turn;
-    gltb_angle = 0;
-    gltb_follow = on;
+    gltb_increment.angle = 0;
+    gltb_increment.undrawn = false;
+    gltb_following = {};
+    gltb_ball.follow = on;
     // The hand is timed from here: a drag in progress from the change, and a release with no
     // press since has nothing to spin by.
     if (on) {
-        gltb_begin_hand(gltb_clock_ms());
+        gltb_follow_begin(gltb_clock_ms());
     }
 }

@@ -4,6 +4,7 @@
 #define ZELM3D_MODULES_RESET_H
 
 #include "scene.h"
+#include "trackball_state.h"
 #include <zelm3d/trackball.h>
 
 #include "glut_stand_in.h"
@@ -18,18 +19,8 @@ inline void modules_reset() {
         n = {0, 0, 0};
     }
     glut_stand_in_reset();
-    gltb_set_follow(false);
+    gltb_reset();
     gltb_setup(GLUT_MIDDLE_BUTTON);
-    gltb_set_spin(true);
-    gltb_on_window_status(GLUT_FULLY_RETAINED);
-    gltb_resize(300, 300);
-    // A slow release ends whatever drag or spin is open.
-    gltb_on_mouse(GLUT_MIDDLE_BUTTON, GLUT_DOWN, 150, 150);
-    glut_stand_in.elapsed_ms = 1000;
-    gltb_on_mouse(GLUT_MIDDLE_BUTTON, GLUT_UP, 150, 150);
-    gltb_setup(GLUT_MIDDLE_BUTTON);
-    gltb_resize(0, 0);
-    glut_stand_in_reset();
 }
 
 #endif

@@ -359,4 +359,289 @@ TEST_F(Follow, AChangeOfModeKeepsATurnNotYetDrawn) {
     expect_matrix_near(trackball_frame(), drawn, 1e-6);
 }
 
+// A hand's gesture, delivered as a 60 Hz display delivers it: the hand moves at `speed` pixels
+// per millisecond from (x, y) in the direction (dx, dy) for `moving_ms`, reporting a motion each
+// millisecond, after holding still from its press for `hold_ms`, and pausing `pause_ms` once it
+// has moved for `pause_after_ms`. The motions since the last frame are delivered at the next
+// frame's time, then the frame; the release comes 1 ms after the last motion and is delivered
+// the same way. Returns the time of the release.
+struct Gesture {
+    int x, y, dx, dy;
+    double speed, moving_ms;
+    double hold_ms = 0, pause_after_ms = 0, pause_ms = 0;
+};
+
+constexpr double frame_60_hz_ms = 1000.0 / 60;
+
+double deliver_at_60_hz(const Gesture &g) {
+    at(0);
+    gltb_on_mouse(middle, GLUT_DOWN, g.x, g.y);
+    double frame_ms = 0;
+    const auto deliver_until = [&frame_ms](double hand_ms) {
+        while (frame_ms < hand_ms) {
+            frame_ms += frame_60_hz_ms;
+            at(frame_ms);
+            trackball_frame();
+        }
+        at(frame_ms);
+    };
+    int px = g.x, py = g.y;
+    for (int ms = 1; ms <= static_cast<int>(g.moving_ms); ms++) {
+        double hand_ms = g.hold_ms + ms;
+        if (g.pause_ms > 0 && ms > g.pause_after_ms) {
+            hand_ms += g.pause_ms;
+        }
+        const int distance = static_cast<int>(std::lround(g.speed * ms));
+        const int x = g.x + g.dx * distance, y = g.y + g.dy * distance;
+        if (x == px && y == py) {
+            continue; // the pointer reports motion only when it reaches another pixel
+        }
+        deliver_until(hand_ms);
+        gltb_on_motion(x, y);
+        px = x;
+        py = y;
+    }
+    double end_ms = g.hold_ms + g.moving_ms + 1 + g.pause_ms;
+    deliver_until(end_ms);
+    gltb_on_mouse(middle, GLUT_UP, px, py);
+    return frame_ms;
+}
+
+// The spin's rate in degrees per second about the unit axis (ax, ay, 0), signed, over frames a
+// millisecond apart from a frame drawn `after_ms` after the time given.
+double signed_spin_rate(double ms, double ax, double ay) {
+    at(ms + 5);
+    const Matrix before = trackball_frame();
+    at(ms + 6);
+    const Turn t = turn_between(before, trackball_frame());
+    return t.degrees * (t.x * ax + t.y * ay) * 1e3;
+}
+
+struct Direction {
+    const char *name;
+    int dx, dy;
+    double ax, ay; // the eye axis that such a drag turns the model about
+};
+
+void PrintTo(const Direction &c, std::ostream *os) {
+    *os << c.name;
+}
+
+class Flick : public Follow, public ::testing::WithParamInterface<Direction> {};
+
+// Across the window from one side to the other, slow to fast: the spin turns the way the hand
+// went, and a faster hand never spins more than 10 % slower than a slower one.
+TEST_P(Flick, SpinsTheWayTheHandWentAtAnySpeed) {
+    const Direction &d = GetParam();
+    double slower = 0;
+    for (const double speed : {0.5, 1.0, 2.0, 3.0, 4.0, 5.0, 7.0, 10.0}) {
+        start_following();
+        const Gesture g = {150 - d.dx * 140, 150 - d.dy * 140, d.dx, d.dy, speed, 280 / speed};
+        const double release_ms = deliver_at_60_hz(g);
+        ASSERT_NE(glut_stand_in.idle, nullptr) << speed << " px/ms did not spin";
+        const double rate = signed_spin_rate(release_ms, d.ax, d.ay);
+        EXPECT_GT(rate, 0) << speed << " px/ms spins backwards";
+        EXPECT_GE(rate, 0.9 * slower) << speed << " px/ms: " << rate << " against " << slower;
+        slower = rate;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Directions, Flick,
+                         ::testing::Values(Direction{"Rightwards", 1, 0, 0, 1},
+                                           Direction{"Leftwards", -1, 0, 0, -1},
+                                           Direction{"Downwards", 0, 1, 1, 0},
+                                           Direction{"Upwards", 0, -1, -1, 0}),
+                         [](const auto &info) { return info.param.name; });
+
+// The spin is the hand's velocity at the release, measured while it moved: a hold before the
+// flick, or a pause halfway through a drag, does not change it.
+TEST_F(Follow, AHoldOrAPauseDoesNotChangeTheSpin) {
+    const auto rate = [](const Gesture &g) {
+        start_following();
+        const double release_ms = deliver_at_60_hz(g);
+        return signed_spin_rate(release_ms, 0, 1);
+    };
+    Gesture flick = {90, 150, 1, 0, 2, 60};
+    const double alone = rate(flick);
+    ASSERT_GT(alone, 100);
+    flick.hold_ms = 1000;
+    EXPECT_NEAR(rate(flick) / alone, 1, 0.1) << "after a 1 s hold";
+
+    Gesture drag = {30, 150, 1, 0, 2, 120};
+    const double steady = rate(drag);
+    ASSERT_GT(steady, 100);
+    drag.pause_after_ms = 60;
+    drag.pause_ms = 300;
+    EXPECT_NEAR(rate(drag) / steady, 1, 0.1) << "with a 300 ms pause halfway";
+}
+
+// A drag of one motion a pixel rightwards from (x, 150): `slow` pixels at 0.5 px/ms, then
+// `fast` at 2 px/ms, with a frame after each motion and a quick release. Returns the release's
+// time.
+double speeding_drag(int x, int slow, int fast) {
+    at(0);
+    gltb_on_mouse(middle, GLUT_DOWN, x, 150);
+    double t = 0;
+    for (int i = 1; i <= slow + fast; i++) {
+        t += i <= slow ? 2 : 0.5;
+        at(t);
+        gltb_on_motion(++x, 150);
+        trackball_frame();
+    }
+    at(t + 1);
+    gltb_on_mouse(middle, GLUT_UP, x, 150);
+    return t + 1;
+}
+
+// A hand that speeds up before the release spins at its speed over the last 50 ms, not at its
+// average since the press.
+TEST_F(Follow, AHandThatSpeedsUpSpinsAtItsLatestSpeed) {
+    const double fast = signed_spin_rate(speeding_drag(120, 0, 120), 0, 1);
+    start_following();
+    const double speeding = signed_spin_rate(speeding_drag(20, 100, 120), 0, 1);
+    EXPECT_NEAR(speeding / fast, 1, 0.05) << speeding << " against " << fast << " degrees/s";
+}
+
+// A drag shorter than 10 ms is timed as 10 ms: its turn over 10 ms, not over its 2.
+TEST_F(Follow, ADragShorterThan10MsIsTimedAs10Ms) {
+    at(0);
+    gltb_on_mouse(middle, GLUT_DOWN, 150, 150);
+    at(2);
+    gltb_on_motion(154, 150);
+    const double step = turn_of(trackball_frame()).degrees;
+    ASSERT_GT(step, 1);
+    at(3);
+    gltb_on_mouse(middle, GLUT_UP, 154, 150);
+    EXPECT_NEAR(signed_spin_rate(3, 0, 1) / (step / 10 * 1e3), 1, 1e-3);
+}
+
+// Ten 2-pixel steps rightwards from (130, 150), 2 ms apart from a press at 0, with a frame after
+// the fifth when asked.
+void ten_steps(bool frame_after_fifth) {
+    at(0);
+    gltb_on_mouse(middle, GLUT_DOWN, 130, 150);
+    for (int i = 1; i <= 10; i++) {
+        at(2 * i);
+        gltb_on_motion(130 + 2 * i, 150);
+        if (i == 5 && frame_after_fifth) {
+            trackball_frame();
+        }
+    }
+}
+
+// Steps that arrive after the last frame but before a quick release are drawn by the next frame,
+// and the spin's first frame turns by the rate times the time since the release, no more.
+TEST_F(Follow, TheFramesAfterAQuickReleaseDrawEveryStepAndTheSpinFromTheRelease) {
+    // The same drag, every step drawn, and stopped by a press.
+    ten_steps(true);
+    gltb_on_mouse(middle, GLUT_DOWN, 130, 150);
+    gltb_on_mouse(middle, GLUT_UP, 130, 150);
+    const Matrix dragged = trackball_frame();
+
+    start_following();
+    ten_steps(true);
+    at(30); // 10 ms after the last motion: quick, and no frame since the fifth step
+    gltb_on_mouse(middle, GLUT_UP, 150, 150);
+    ASSERT_NE(glut_stand_in.idle, nullptr);
+    expect_matrix_near(trackball_frame(), dragged, 1e-6); // at the release: every step, no spin
+    const double rate = signed_spin_rate(30, 0, 1);
+
+    // A frame 5 ms after the release turns as the next 5 ms do.
+    start_following();
+    ten_steps(false);
+    const Matrix drawn = trackball_frame();
+    at(28);
+    gltb_on_mouse(middle, GLUT_UP, 150, 150);
+    at(33);
+    const Matrix first = trackball_frame();
+    at(38);
+    const Turn first_turn = turn_between(drawn, first);
+    const Turn second_turn = turn_between(first, trackball_frame());
+    EXPECT_NEAR(first_turn.degrees / second_turn.degrees, 1, 1e-3);
+    EXPECT_NEAR(first_turn.degrees / (rate * 5e-3), 1, 1e-3);
+}
+
+// A long spin stays a rotation, as the specified mode's does.
+TEST_F(Follow, ALongSpinStaysARotation) {
+    paced_drag(16.667);
+    ASSERT_NE(glut_stand_in.idle, nullptr);
+    Matrix m;
+    double t = glut_stand_in.clock_ms;
+    for (int i = 0; i < (1 << 22); i++) {
+        t += 1.0 / 3;
+        glut_stand_in.clock_ms = t;
+        m = trackball_frame();
+    }
+    EXPECT_LT(orthonormality_error(m), 1e-5);
+    EXPECT_NEAR(determinant(m), 1.0, 1e-5);
+}
+
+void programs_idle(void) {}
+
+// With the spin switch off, a quick release in follow mode leaves the program's idle callback.
+TEST_F(Follow, WithTheSpinSwitchOffAQuickReleaseLeavesTheIdleCallbackAlone) {
+    gltb_set_spin(false);
+    glut_stand_in.idle = programs_idle;
+    paced_drag(0);
+    EXPECT_EQ(glut_stand_in.idle, programs_idle);
+    gltb_set_spin(true);
+}
+
+// A step not yet drawn is kept through a change of mode, either way.
+class ModeChangeKeeps : public Follow, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ModeChangeKeeps, AStepNotYetDrawn) {
+    const bool from_follow = GetParam();
+    // The step drawn in the mode it was taken in.
+    gltb_set_follow(from_follow);
+    at(0);
+    gltb_on_mouse(middle, GLUT_DOWN, 150, 150);
+    at(5);
+    gltb_on_motion(190, 130);
+    const Matrix drawn = trackball_frame();
+    ASSERT_GT(turn_of(drawn).degrees, 10);
+
+    start_following();
+    gltb_set_follow(from_follow);
+    at(0);
+    gltb_on_mouse(middle, GLUT_DOWN, 150, 150);
+    at(5);
+    gltb_on_motion(190, 130);
+    gltb_set_follow(!from_follow);
+    expect_matrix_near(trackball_frame(), drawn, 1e-6);
+    // And only once: the next frame turns nothing more.
+    expect_matrix_near(trackball_frame(), drawn, 1e-6);
+}
+
+// A change in the middle of a drag, then a quick release, spins by the new mode's rule, the way
+// the hand went.
+TEST_P(ModeChangeKeeps, AChangeMidDragThenAQuickReleaseSpins) {
+    const bool from_follow = GetParam();
+    gltb_set_follow(from_follow);
+    at(0);
+    gltb_on_mouse(middle, GLUT_DOWN, 120, 150);
+    at(5);
+    gltb_on_motion(130, 150);
+    trackball_frame();
+    gltb_set_follow(!from_follow);
+    for (int i = 1; i <= 5; i++) {
+        at(5 + 2 * i);
+        gltb_on_motion(130 + 4 * i, 150);
+        trackball_frame();
+    }
+    at(16);
+    gltb_on_mouse(middle, GLUT_UP, 150, 150);
+    ASSERT_NE(glut_stand_in.idle, nullptr);
+    at(17);
+    const Matrix before = trackball_frame();
+    at(18);
+    const Turn t = turn_between(before, trackball_frame());
+    EXPECT_GT(t.degrees * t.y, 0.1) << "about +y, as the hand went rightwards";
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ModeChangeKeeps, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool> &i) {
+                             return i.param ? "FromFollow" : "FromDefault";
+                         });
+
 } // namespace

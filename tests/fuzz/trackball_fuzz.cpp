@@ -1,9 +1,11 @@
 // Decodes bytes into any sequence of window sizes, window states, pointer and key events, frames,
 // clock steps and changes of mode on the real modules, with the stand-in GLUT clock, and checks
 // after every frame that the rotation is still a rotation and that frames keep coming exactly while
-// the trackball spins in a window that can be seen. The trackball's source is compiled in, so that
-// the model beside it can tell whether a release has a turn to spin by.
-#include "../../src/trackball.cpp"
+// the trackball spins in a window that can be seen. In follow mode the model beside it predicts a
+// release's spin from the hand's own motions, mapped onto the sphere by its own arithmetic, and
+// checks that a spin turns the way the hand last went.
+#include "trackball_state.h"
+#include <zelm3d/trackball.h>
 #include "app.h"
 
 #include "glut_stand_in.h"
@@ -66,16 +68,111 @@ struct Expected {
     int last_time = 0;
     double last_ms = 0; // on the fine clock, for follow mode
     int width = 300, height = 300;
+    // Follow mode's hand since its press: its last sphere point, the axis of its latest step
+    // that turned, and whether every step went the latest step's way.
+    bool point_set = false;
+    double point[3] = {0, 0, 0};
+    bool turned = false;
+    bool one_way = true;
+    bool still_since_turn = false; // a motion that turned nothing came after the latest turn
+    double latest_axis[2] = {0, 0};
+    double steps_axes[64][2];
+    int steps = 0;
+    bool spin_checked = true; // the spin's first frame has been checked against the hand
+    bool adopt = false;       // the release's spin is the trackball's choice
+    bool moved_since_frame = false;
+    double frame_ms = 0; // fine clock, of the last frame
 };
 
 Expected expected;
+
+// Takes the trackball's choice of spin for a release that the model does not predict.
+void adopt_release() {
+    if (expected.adopt) {
+        expected.adopt = false;
+        expected.spinning = gltb_ball.spinning;
+        expected.spin_checked = true;
+    }
+}
 
 void fail(const char *what) {
     std::fprintf(stderr, "trackball fault: %s\n", what);
     std::abort();
 }
 
-void trackball_button(int button, int state) {
+// The sphere point of pixel (x, y) in a width x height window: the cosine height profile, each
+// component rounded to single precision, as the trackball is specified to map it.
+void sphere_point(int x, int y, int width, int height, double p[3]) {
+    const float vx = static_cast<float>((2.0 * x - width) / width);
+    const float vy = static_cast<float>((static_cast<double>(height) - 2.0 * y) / height);
+    const double d = std::sqrt(static_cast<double>(vx) * vx + static_cast<double>(vy) * vy);
+    const float t = d < 1.0 ? static_cast<float>(d) : 1.0f;
+    const float vz = static_cast<float>(std::cos(1.570796325 * t));
+    const float a = static_cast<float>(1.0 / std::sqrt(static_cast<double>(vx) * vx +
+                                                       static_cast<double>(vy) * vy +
+                                                       static_cast<double>(vz) * vz));
+    p[0] = static_cast<float>(static_cast<double>(vx) * a);
+    p[1] = static_cast<float>(static_cast<double>(vy) * a);
+    p[2] = static_cast<float>(static_cast<double>(vz) * a);
+}
+
+// A step of the hand in follow mode, from its last sphere point to pixel (x, y).
+void hand_step(int x, int y) {
+    double q[3];
+    sphere_point(x, y, expected.width, expected.height, q);
+    if (expected.point_set) {
+        const double *p = expected.point;
+        const float dx = static_cast<float>(q[0] - p[0]), dy = static_cast<float>(q[1] - p[1]),
+                    dz = static_cast<float>(q[2] - p[2]);
+        const double degrees = static_cast<float>(90.0 * std::sqrt(static_cast<double>(dx) * dx +
+                                                                   static_cast<double>(dy) * dy +
+                                                                   static_cast<double>(dz) * dz));
+        const double ax = static_cast<float>(p[1] * q[2] - p[2] * q[1]);
+        const double ay = static_cast<float>(p[2] * q[0] - p[0] * q[2]);
+        const double length = std::hypot(ax, ay);
+        expected.still_since_turn = true;
+        if (std::isfinite(degrees) && degrees != 0 && std::isfinite(length) && length != 0) {
+            expected.turned = true;
+            expected.still_since_turn = false;
+            expected.latest_axis[0] = ax / length;
+            expected.latest_axis[1] = ay / length;
+            if (expected.steps < 64) {
+                expected.steps_axes[expected.steps][0] = ax / length;
+                expected.steps_axes[expected.steps][1] = ay / length;
+                expected.steps++;
+            } else {
+                expected.one_way = false; // too long to follow: no prediction
+            }
+        }
+    }
+    std::memcpy(expected.point, q, sizeof q);
+    expected.point_set = true;
+}
+
+// Starts following a new hand, at a press or a change into follow mode.
+void hand_begin() {
+    expected.turned = false;
+    expected.one_way = true;
+    expected.still_since_turn = false;
+    expected.steps = 0;
+}
+
+// Whether every step of the hand went the way of its latest one, by a clear margin.
+bool hand_went_one_way() {
+    if (!expected.one_way || expected.still_since_turn) {
+        return false;
+    }
+    for (int i = 0; i < expected.steps; i++) {
+        if (expected.steps_axes[i][0] * expected.latest_axis[0] +
+                expected.steps_axes[i][1] * expected.latest_axis[1] <
+            0.5) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void trackball_button(int button, int state, int x, int y) {
     if (button != GLUT_MIDDLE_BUTTON) {
         return;
     }
@@ -85,27 +182,40 @@ void trackball_button(int button, int state) {
         expected.dragging = true;
         expected.last_time = now;
         expected.last_ms = now_ms;
+        expected.point_set = expected.width != 0 && expected.height != 0;
+        if (expected.point_set) {
+            sphere_point(x, y, expected.width, expected.height, expected.point);
+        }
         if (expected.follow) {
             expected.spinning = false; // the hand holds the ball
+            hand_begin();
         }
     } else if (state == GLUT_UP && expected.follow) {
         expected.dragging = false;
-        // Only a hand that turned the model by a finite angle starts a spin.
-        double rate, axis[3];
-        if (now_ms - expected.last_ms < 50 && expected.spin &&
-            gltb_hand_velocity(now_ms, &rate, axis)) {
-            expected.spinning = true;
-        } else if (expected.spin) {
+        // A hand that turned nothing never spins; one whose every step went one way always
+        // does on a quick release; of any other the trackball's choice is taken, and checked
+        // for its direction.
+        const bool quick = now_ms - expected.last_ms < 50;
+        if (!expected.spin) {
+            return;
+        }
+        if (!quick || !expected.turned) {
             expected.spinning = false;
+        } else if (hand_went_one_way()) {
+            expected.spinning = true;
+            expected.spin_checked = false;
+        } else {
+            expected.adopt = true; // once the trackball has taken the release
         }
     } else if (state == GLUT_UP) {
         expected.dragging = false;
         const bool quick =
             static_cast<uint32_t>(now) - static_cast<uint32_t>(expected.last_time) < 10;
         // Only an increment that turns the model by a finite angle starts a spin.
-        const double axis = std::hypot(gltb_axis.x, gltb_axis.y, gltb_axis.z);
-        const bool turns =
-            gltb_angle != 0 && std::isfinite(gltb_angle) && std::isfinite(axis) && axis != 0;
+        const Float3 a = gltb_increment.axis;
+        const float angle = gltb_increment.angle;
+        const double axis = std::hypot(a.x, a.y, a.z);
+        const bool turns = angle != 0 && std::isfinite(angle) && std::isfinite(axis) && axis != 0;
         if (quick && expected.spin && turns) {
             expected.spinning = true;
         } else if (expected.spin) {
@@ -114,15 +224,35 @@ void trackball_button(int button, int state) {
     }
 }
 
-void trackball_motion() {
+void trackball_motion(int x, int y) {
     if (expected.dragging && expected.width != 0 && expected.height != 0) {
         expected.last_time = glut_stand_in.elapsed_ms;
         expected.last_ms = glut_stand_in.clock_ms;
+        expected.moved_since_frame = true;
+        hand_step(x, y);
     }
 }
 
+Matrix last_frame;
+
 void check_frame() {
     const Matrix m = trackball_frame();
+    // A frame within 2 ms of the one before, with no motion between, turns by the spin alone,
+    // and by less than 40 degrees even at a hand's fastest: its axis tells the spin's way.
+    const bool spin_alone =
+        !expected.moved_since_frame && glut_stand_in.clock_ms - expected.frame_ms <= 2;
+    expected.moved_since_frame = false;
+    expected.frame_ms = glut_stand_in.clock_ms;
+    if (!expected.spin_checked && expected.spinning && expected.visible && spin_alone) {
+        const Turn t = turn_between(last_frame, m);
+        if (t.degrees > 1e-3) {
+            if (t.x * expected.latest_axis[0] + t.y * expected.latest_axis[1] <= 0) {
+                fail("the spin turns against the way the hand last went");
+            }
+            expected.spin_checked = true;
+        }
+    }
+    last_frame = m;
 
     for (float v : m) {
         if (!std::isfinite(v)) {
@@ -149,6 +279,7 @@ void start_afresh() {
     compute_normals();
     reshape(300, 300);
     expected = Expected{};
+    last_frame = identity_matrix();
 }
 
 } // namespace
@@ -187,13 +318,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             // Any button and any state, not only GLUT's.
             const int button = in.number(), state = in.number();
             const int x = in.number(), y = in.number();
-            trackball_button(button, state);
+            trackball_button(button, state, x, y);
             gltb_on_mouse(button, state, x, y);
+            adopt_release();
             break;
         }
         case 3: {
             const int x = in.number(), y = in.number();
-            trackball_motion();
+            trackball_motion(x, y);
             gltb_on_motion(x, y);
             break;
         }
@@ -206,13 +338,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                 button == GLUT_LEFT_BUTTON && (glut_stand_in.modifiers & GLUT_ACTIVE_SHIFT)
                     ? GLUT_MIDDLE_BUTTON
                     : button;
-            trackball_button(routed, state);
+            trackball_button(routed, state, x, y);
             mouse(button, state, x, y);
+            adopt_release();
             break;
         }
         case 5: {
             const int x = in.number(), y = in.number();
-            trackball_motion();
+            trackball_motion(x, y);
             motion(x, y);
             break;
         }
@@ -262,6 +395,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             if (on != expected.follow) {
                 expected.spinning = false;
                 expected.last_ms = glut_stand_in.clock_ms; // a drag is timed from the change
+                hand_begin();
             }
             gltb_set_follow(on);
             expected.follow = on;

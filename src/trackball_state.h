@@ -1,0 +1,115 @@
+// The trackball's state, and the calls between its two files: the entry points with the
+// specified mode (trackball.cpp) and follow mode (trackball_follow.cpp). Nothing here is part of
+// the library's interface: the names are hidden, and made local to the library when its objects
+// are joined, so that a program linking it sees only the calls of <zelm3d/trackball.h>.
+#ifndef ZELM3D_TRACKBALL_STATE_H
+#define ZELM3D_TRACKBALL_STATE_H
+
+#include "float3.h"
+
+#pragma GCC visibility push(hidden)
+
+// What both modes share.
+struct GltbBall {
+    int button = -1;           // the GLUT button that drives the trackball; -1 until gltb_setup
+    bool spin = true;          // whether a quick release may leave the model spinning
+    bool follow = false;       // follow mode, rather than the specified mode
+    bool dragging = false;     // a press of the button has not been released yet
+    bool spinning = false;     // a quick release left the model turning
+    bool visible = true;       // some of the window can be seen
+    bool point_set = false;    // last_point belongs to the drag in progress
+    Float3 last_point = {};    // unit vector on the virtual sphere
+    int width = 0, height = 0; // pixels, from the last gltb_resize
+    float matrix[16] = {};     // the accumulated rotation, column-major; all 0 until gltb_setup
+};
+
+// The specified mode's increment: an angle about an axis, folded in at every frame.
+struct GltbIncrement {
+    float angle = 0;      // degrees
+    Float3 axis = {};     // not normalised; z is always 0
+    int last_time = 0;    // GLUT milliseconds, of the drag's start or its last movement
+    bool undrawn = false; // a step came after the last frame
+};
+
+// A rotation as a unit quaternion, in double: follow mode composes the hand's steps with these.
+struct GltbQuaternion {
+    double w = 1, x = 0, y = 0, z = 0;
+};
+
+// The hand's motions that GLUT delivered together, those less than gltb_batch_ms after the
+// first of them, as the fine clock timed them.
+struct GltbHandSample {
+    double first_ms = 0; // of the batch's first motion
+    double ms = 0;       // of its last
+    // The hand's turn since the press up to the batch's last motion, summed step by step along
+    // its path, in degrees about the eye's x and y axes: a flick past half a turn still counts
+    // whole, and the batch's own turn is the difference from the batch before.
+    double path[2] = {0, 0};
+};
+
+constexpr double gltb_batch_ms = 4;
+constexpr int gltb_sample_capacity = 32; // at least 124 ms of batches, 4 ms apart
+
+// Follow mode: the turn not yet drawn, the hand since the press, and the spin.
+struct GltbFollow {
+    GltbQuaternion undrawn;       // the hand's turn since the last frame
+    double press_ms = 0;          // fine clock, of the press, or of the change into the mode
+    double step_axis[2] = {0, 0}; // unit, of the hand's latest step that turned
+    GltbHandSample samples[gltb_sample_capacity];
+    int sample_count = 0;            // batches since the press, counted up to capacity + 1
+    int newest_sample = 0;           // index of the latest batch in samples
+    double spin_rate = 0;            // degrees per second
+    double spin_axis[3] = {0, 0, 0}; // unit, in eye space
+    double frame_ms = 0;             // fine clock, of the spin's last frame or of its start
+};
+
+extern GltbBall gltb_ball;
+extern GltbIncrement gltb_increment;
+extern GltbFollow gltb_following;
+
+// Puts the trackball back as a new process has it: not set up, at rest, in the specified mode.
+void gltb_reset(void);
+
+// Writes the drag step that turns sphere point p to sphere point q: an angle in degrees about an
+// axis in the screen plane, not normalised, each stored in single precision.
+void gltb_step(Float3 p, Float3 q, float *degrees, Float3 *axis);
+
+// Starts a drag at pixel (x, y) at GLUT time `time`, in milliseconds.
+void gltb_begin_drag(int x, int y, int time);
+
+// Ends a drag at GLUT time `time`, in milliseconds, and decides whether the model spins.
+void gltb_end_drag(int time);
+
+// Turns the 3 x 3 part of the column-major matrix m back into a rotation, in double.
+void gltb_orthonormalise(float m[16]);
+
+// The turn by `degrees` about the unit axis (x, y, z), counterclockwise as glRotate turns.
+GltbQuaternion gltb_quaternion(double degrees, double x, double y, double z);
+
+// Puts the turn q on the left of the accumulated rotation, in double, as glRotate would.
+void gltb_fold(GltbQuaternion q);
+
+// Whether q turns at all.
+bool gltb_quaternion_turns(GltbQuaternion q);
+
+// Starts timing the hand, at fine-clock time `ms`: a press, or a change into follow mode.
+void gltb_follow_begin(double ms);
+
+// Follow mode's drag step from sphere point p to q, at fine-clock time `ms`: composed onto the
+// turn not yet drawn and recorded in the hand's path.
+void gltb_follow_step(Float3 p, Float3 q, double ms);
+
+// The fine-clock time of the hand's last motion, or of its press when there was none.
+double gltb_follow_last_motion_ms(void);
+
+// Takes a release at fine-clock time `ms` that may spin: sets the spin's rate (degrees per
+// second) and axis from the hand's velocity; false, with no spin, when the hand turned nothing.
+bool gltb_follow_release(double ms);
+
+// Follow mode's frame: folds the turn not yet drawn and the spin's turn since the last frame,
+// and multiplies the rotation onto the current GL matrix.
+void gltb_follow_apply(void);
+
+#pragma GCC visibility pop
+
+#endif
