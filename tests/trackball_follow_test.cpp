@@ -644,4 +644,25 @@ INSTANTIATE_TEST_SUITE_P(Modes, ModeChangeKeeps, ::testing::Values(false, true),
                              return i.param ? "FromFollow" : "FromDefault";
                          });
 
+// In both modes every slow release with the spin on calls glutIdleFunc(NULL), whether or not a
+// spin was in progress: a program's own idle callback does not outlive it.
+class SlowRelease : public Follow, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SlowRelease, TakesOutTheIdleCallback) {
+    gltb_set_follow(GetParam());
+    glut_stand_in.idle = programs_idle;
+    at(0);
+    gltb_on_mouse(middle, GLUT_DOWN, 150, 150);
+    at(5);
+    gltb_on_motion(160, 150);
+    at(200);
+    gltb_on_mouse(middle, GLUT_UP, 160, 150);
+    EXPECT_EQ(glut_stand_in.idle, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, SlowRelease, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool> &i) {
+                             return i.param ? "Follow" : "Default";
+                         });
+
 } // namespace
