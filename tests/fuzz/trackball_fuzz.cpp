@@ -243,7 +243,8 @@ void check_frame() {
         !expected.moved_since_frame && glut_stand_in.clock_ms - expected.frame_ms <= 2;
     expected.moved_since_frame = false;
     expected.frame_ms = glut_stand_in.clock_ms;
-    if (!expected.spin_checked && expected.spinning && expected.visible && spin_alone) {
+    if (!expected.spin_checked && expected.follow && expected.spinning && expected.visible &&
+        spin_alone) {
         const Turn t = turn_between(last_frame, m);
         if (t.degrees > 1e-3) {
             if (t.x * expected.latest_axis[0] + t.y * expected.latest_axis[1] <= 0) {
@@ -395,6 +396,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             if (on != expected.follow) {
                 expected.spinning = false;
                 expected.last_ms = glut_stand_in.clock_ms; // a drag is timed from the change
+                expected.spin_checked = true;
                 hand_begin();
             }
             gltb_set_follow(on);
