@@ -154,6 +154,25 @@ struct CountedRun {
     // The rate, in degrees per second, at which the model turns over the next `seconds`: the
     // turns between the frames seen every 5 ms, over the time between their swaps.
     double spin_rate(double seconds) const {
+        return turn_rate(seconds, nullptr);
+    }
+
+    // The same rate about the eye-space unit axis (ax, ay, 0), signed: negative for a model that
+    // turns the other way.
+    double spin_rate_about(double ax, double ay, double seconds) const {
+        const double axis[2] = {ax, ay};
+        return turn_rate(seconds, axis);
+    }
+
+    ~CountedRun() {
+        program_kill(pid);
+        if (count != nullptr) {
+            munmap(count, sizeof *count);
+        }
+    }
+
+    // spin_rate's measure, each turn unsigned or, given an axis, projected onto it.
+    double turn_rate(double seconds, const double *axis) const {
         float before[16], now[16];
         int64_t first_ns, before_ns, now_ns;
         rotation(before, &first_ns);
@@ -163,26 +182,31 @@ struct CountedRun {
         while (now_s() < end) {
             pause_s(0.005);
             rotation(now, &now_ns);
-            // The angle of now x before^T: its trace is the sum of the products of elements.
-            double trace = 0;
-            for (int column = 0; column < 3; column++) {
-                for (int row = 0; row < 3; row++) {
-                    trace += static_cast<double>(now[4 * column + row]) * before[4 * column + row];
+            // The turn r = now x before^T: its trace is the sum of the products of elements, and
+            // its skew part is its axis times the sine of its angle.
+            double trace = 0, r[3][3];
+            for (int i = 0; i < 3; i++) {
+                for (int j = 0; j < 3; j++) {
+                    trace += static_cast<double>(now[4 * j + i]) * before[4 * j + i];
+                    r[i][j] = 0;
+                    for (int k = 0; k < 3; k++) {
+                        r[i][j] += static_cast<double>(now[4 * k + i]) * before[4 * k + j];
+                    }
                 }
             }
-            degrees += std::acos(std::max(-1.0, std::min(1.0, (trace - 1) / 2))) * 180 / M_PI;
+            const double angle = std::acos(std::max(-1.0, std::min(1.0, (trace - 1) / 2)));
+            double share = 1;
+            if (axis != nullptr) {
+                const double x = r[2][1] - r[1][2], y = r[0][2] - r[2][0], z = r[1][0] - r[0][1];
+                const double length = std::sqrt(x * x + y * y + z * z);
+                share = length == 0 ? 0 : (x * axis[0] + y * axis[1]) / length;
+            }
+            degrees += angle * share * 180 / M_PI;
             std::memcpy(before, now, sizeof now);
             before_ns = now_ns;
         }
         return before_ns == first_ns ? 0
                                      : degrees / (static_cast<double>(before_ns - first_ns) * 1e-9);
-    }
-
-    ~CountedRun() {
-        program_kill(pid);
-        if (count != nullptr) {
-            munmap(count, sizeof *count);
-        }
     }
 };
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,32 @@ TEST(FollowMode, AQuickReleaseSpinsAndAPressStopsTheSpinAtOnce) {
         << "the cube still turns with the button held";
     pointer_button(run.display(), middle_button, false);
     EXPECT_EQ(run.escape(), 0);
+}
+
+// The picture that the page's drags are compared with, the page's trackball being in follow
+// mode: a slow drag, each step drawn before the next, turns the cube as the default mode does,
+// to within the rounding of the two modes' arithmetic at a face's edge.
+TEST(FollowMode, ASlowDragTurnsTheCubeAsTheDefaultModeDoes) {
+    const Drag rightwards = {middle_button, false, 150, 150, 6, 0, 8};
+    ViewerRun following;
+    following.program = ZELM3D_FOLLOWING;
+    following.start();
+    const Image turned = slow_drag(following, rightwards);
+    keep_picture(turned, "follow-middle-drag-rightwards");
+    EXPECT_EQ(following.escape(), 0);
+
+    ViewerRun plain;
+    plain.start();
+    const Image expected = slow_drag(plain, rightwards);
+    EXPECT_EQ(plain.escape(), 0);
+    ASSERT_EQ(turned.pixels.size(), expected.pixels.size());
+    int differing = 0;
+    for (size_t i = 0; i < turned.pixels.size(); i++) {
+        const Colour a = turned.pixels[i], b = expected.pixels[i];
+        differing += std::abs(a.r - b.r) > 3 || std::abs(a.g - b.g) > 3 || std::abs(a.b - b.b) > 3;
+    }
+    EXPECT_LE(differing, 30) << "pixels differ from the default mode's picture";
+    EXPECT_NE(turned, following.first) << "the drag turned nothing";
 }
 
 } // namespace

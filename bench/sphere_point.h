@@ -1,0 +1,20 @@
+// The trackball's sphere as this benchmark computes it for itself, in a 300 x 300 window.
+#ifndef ZELM3D_BENCH_SPHERE_POINT_H
+#define ZELM3D_BENCH_SPHERE_POINT_H
+
+#include <cmath>
+
+// Writes the unit point q on the sphere under the pixel (x, y); a step between two such points
+// turns the model by 90 degrees times their chord.
+inline void sphere_point(int x, int y, double q[3]) {
+    const double vx = (2.0 * x - 300) / 300;
+    const double vy = (300 - 2.0 * y) / 300;
+    const double d = std::sqrt(vx * vx + vy * vy);
+    const double vz = std::cos(1.570796325 * (d < 1.0 ? d : 1.0));
+    const double a = 1 / std::sqrt(vx * vx + vy * vy + vz * vz);
+    q[0] = vx * a;
+    q[1] = vy * a;
+    q[2] = vz * a;
+}
+
+#endif
