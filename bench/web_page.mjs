@@ -1,45 +1,45 @@
 // How much the web page costs the browser while the cube spins, against its limit, the lit cube
-// alone in plain WebGL (bench/web_lit_cube.html), in headless Chromium: animation frames a
-// second, the viewer's idle callbacks a drawn frame, and the main thread's busy time a second
-// (Chromium's TaskDuration). Three rounds, each page in turn; the medians are printed.
+// alone in plain WebGL (bench/web_lit_cube.html), in headless Chromium, at pixel ratios 1 and 2:
+// animation frames a second, the main thread's busy time a second (Chromium's TaskDuration),
+// the time from the navigation to the first draw call, and the viewer's idle callbacks a drawn
+// frame. Three rounds at each ratio, each page in turn; the medians are printed, and the page's
+// size.
 // Usage: node bench/web_page.mjs [WEB_BUILD]   (build-web by default)
-import { createRequire } from 'node:module';
-import { dirname, resolve } from 'node:path';
+import { readFileSync } from 'node:fs';
+import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { execFileSync } from 'node:child_process';
+import { gzipSync } from 'node:zlib';
 
+import { launch, pause } from '../tests/web/browser.mjs';
 import { serve } from '../web/serve.mjs';
 
 const tree = resolve(dirname(fileURLToPath(import.meta.url)), '..');
-const require = createRequire(resolve(tree, 'tests/web/package.json'));
-const puppeteer = require('puppeteer-core');
-
 const build = resolve(tree, process.argv[2] ?? 'build-web');
 const [viewerServer, limitServer] = await Promise.all([serve(build), serve(resolve(tree, 'bench'))]);
 const viewerAddress = `http://127.0.0.1:${viewerServer.address().port}/zelm3d.html`;
 const limitAddress = `http://127.0.0.1:${limitServer.address().port}/web_lit_cube.html`;
+const browser = await launch();
 
-const args = ['--disable-background-networking', '--disable-component-update', '--disable-sync',
-  '--no-first-run', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'];
-if (process.getuid?.() === 0) args.push('--no-sandbox');
-const executablePath = process.env.CHROMIUM ??
-  execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
-const browser = await puppeteer.launch({ executablePath, headless: true, args });
-
-const pause = (ms) => new Promise((r) => setTimeout(r, ms));
-
-// One page spinning for 3 s: frames, idle callbacks and busy time, each a second.
-async function measure(viewer) {
+// One page at `ratio` spinning for 3 s: frames, idle callbacks and busy time, each a second,
+// and the milliseconds from its navigation to its first draw call.
+async function measure(viewer, ratio) {
   const page = await browser.newPage();
+  await page.setViewport({ width: 400, height: 400, deviceScaleFactor: ratio });
   await page.evaluateOnNewDocument(() => {
-    if (window.zelm3dFrames !== undefined) return;
     window.zelm3dFrames = 0;
     const count = () => { window.zelm3dFrames++; requestAnimationFrame(count); };
     requestAnimationFrame(count);
+    for (const name of ['drawArrays', 'drawElements']) {
+      const draw = WebGLRenderingContext.prototype[name];
+      WebGLRenderingContext.prototype[name] = function (...args) {
+        window.firstDrawMs ??= performance.now();
+        return draw.apply(this, args);
+      };
+    }
   });
   await page.goto(viewer ? viewerAddress : limitAddress);
+  await page.waitForFunction(() => window.firstDrawMs !== undefined);
   if (viewer) {
-    await page.waitForFunction(() => typeof Module !== 'undefined' && Module.calledRun === true);
     const box = await (await page.$('canvas')).boundingBox();
     await page.mouse.move(box.x + 150, box.y + 150);
     await page.mouse.down({ button: 'middle' });
@@ -52,9 +52,9 @@ async function measure(viewer) {
   const sample = async () => {
     const { metrics } = await session.send('Performance.getMetrics');
     const busy = metrics.find((m) => m.name === 'TaskDuration').value;
-    const [frames, idle] = await page.evaluate(() =>
-      [window.zelm3dFrames, typeof Module !== 'undefined' ? Module.zelm3dIdleCalls() : 0]);
-    return { busy, frames, idle, at: performance.now() };
+    const [frames, idle, first] = await page.evaluate(() =>
+      [window.zelm3dFrames, typeof Module !== 'undefined' ? Module.zelm3dIdleCalls() : 0, window.firstDrawMs]);
+    return { busy, frames, idle, first, at: performance.now() };
   };
   const a = await sample();
   await pause(3000);
@@ -62,25 +62,39 @@ async function measure(viewer) {
   await page.close();
   const seconds = (b.at - a.at) / 1000;
   return { fps: (b.frames - a.frames) / seconds, idlePerFrame: (b.idle - a.idle) / (b.frames - a.frames),
-    busyMsPerSecond: (b.busy - a.busy) * 1000 / seconds };
+    busyMsPerSecond: (b.busy - a.busy) * 1000 / seconds, firstDrawMs: a.first };
 }
 
 const median = (v) => [...v].sort((x, y) => x - y)[Math.floor(v.length / 2)];
-const rounds = { viewer: [], limit: [] };
-for (let round = 0; round < 3; round++) {
-  for (const viewer of round % 2 ? [false, true] : [true, false]) {
-    rounds[viewer ? 'viewer' : 'limit'].push(await measure(viewer));
+const runs = {};
+for (const ratio of [1, 2]) {
+  runs[ratio] = { viewer: [], limit: [] };
+  for (let round = 0; round < 3; round++) {
+    for (const viewer of round % 2 ? [false, true] : [true, false]) {
+      runs[ratio][viewer ? 'viewer' : 'limit'].push(await measure(viewer, ratio));
+    }
   }
 }
 await browser.close();
 viewerServer.close();
 limitServer.close();
 
-const m = (side, key) => median(rounds[side].map((r) => r[key]));
-console.log('\n| web page, spinning            | the page   | the lit cube alone | ratio  |');
-console.log('|-------------------------------|------------|--------------------|--------|');
-for (const [name, key] of [['frames a second', 'fps'], ['main thread busy, ms a second', 'busyMsPerSecond']]) {
-  const v = m('viewer', key), l = m('limit', key);
-  console.log(`| ${name.padEnd(29)} | ${v.toFixed(2).padStart(10)} | ${l.toFixed(2).padStart(18)} | ${(v / l).toFixed(3).padStart(6)} |`);
+const m = (ratio, side, key) => median(runs[ratio][side].map((r) => r[key]));
+const cell = (v, width) => (typeof v === 'number' ? v.toFixed(v < 10 ? 3 : 2) : v).padStart(width);
+console.log('\n| web page, spinning                     | the page   | the lit cube alone | ratio  |');
+console.log('|----------------------------------------|------------|--------------------|--------|');
+for (const ratio of [1, 2]) {
+  for (const [name, key] of [['frames a second', 'fps'], ['main thread busy, ms a second', 'busyMsPerSecond'],
+    ['to the first draw, ms', 'firstDrawMs']]) {
+    const v = m(ratio, 'viewer', key), l = m(ratio, 'limit', key);
+    console.log(`| ${`${name}, ratio ${ratio}`.padEnd(38)} | ${cell(v, 10)} | ${cell(l, 18)} | ${cell(v / l, 6)} |`);
+  }
+  console.log(`| ${`idle callbacks a frame, ratio ${ratio}`.padEnd(38)} | ${cell(m(ratio, 'viewer', 'idlePerFrame'), 10)} | ${cell('-', 18)} | ${cell('-', 6)} |`);
 }
-console.log(`| idle callbacks a drawn frame  | ${m('viewer', 'idlePerFrame').toFixed(3).padStart(10)} | ${'-'.padStart(18)} | ${'-'.padStart(6)} |`);
+let bytes = 0, gzipped = 0;
+for (const file of ['zelm3d.html', 'zelm3d.js', 'zelm3d.wasm', 'zelm3d.svg']) {
+  const data = readFileSync(join(build, file));
+  bytes += data.length;
+  gzipped += gzipSync(data, { level: 9 }).length;
+}
+console.log(`\nThe page: ${(bytes / 1024).toFixed(1)} KiB, ${(gzipped / 1024).toFixed(1)} KiB gzipped (html, js, wasm and icon).`);

@@ -4,22 +4,58 @@
  * where the browser's GLUT differs from the desktop's, so that the page behaves as the window:
  *
  * - glutWindowStatusFunc is missing: here the page's visibility is the window's status, so a
- *   hidden tab is a hidden window and the trackball asks for no spin frames.
+ *   hidden tab is a hidden window and the trackball asks for no spin frames. A new callback
+ *   replaces the last, and NULL removes it.
  * - GLUT's motion callback is handed the pointer's previous position: every drag step would come
  *   one event late, its first doing nothing and its last never arriving.
  * - The idle callback runs on a 4 ms timer, about 240 times a second for 60 drawn frames: here
- *   it runs once per animation frame, at the display's rate, and not at all in a hidden tab.
+ *   it runs once per animation frame, at the display's rate, in one loop however often it is
+ *   set, and not at all in a hidden tab.
  * - The emulation's glBegin/glEnd keeps no current normal, and expects each vertex to carry the
  *   same attributes: the cube gives one normal per triangle, so here each vertex takes the
  *   current normal, as desktop GL does.
- * - exit() halts the program but leaves its frames coming: here the end of the program is the
- *   end of its frames, and the page learns the status through Module.onExit.
+ * - exit() halts the program but leaves its frames coming, and from a mouse, motion or idle
+ *   callback it escapes as an uncaught exception: here the end of the program is the end of its
+ *   frames and callbacks, from whichever callback it comes, and the page learns the status
+ *   through Module.onExit.
+ * - Touches reach the program as the plain left button, through listeners that cannot stop the
+ *   page from scrolling: here one finger or a pen on the canvas is the middle button, as a
+ *   pointer drag captured by the canvas until it lifts, and a second finger turns nothing. The
+ *   page keeps its own scrolling and zooming off the canvas.
+ * - glutInitWindowSize sets the canvas's backing store to the size asked, so on a screen of two
+ *   device pixels to the CSS pixel the browser blurs 300 x 300 pixels over 600 x 600. Here the
+ *   size asked is in CSS pixels, as the page lays the window out, and the backing store has the
+ *   canvas's laid-out size times the pixel ratio, read again whenever either changes: a browser
+ *   zoom, a move to another screen, a narrower page. GLUT's window is the backing store: its size, the reshape
+ *   callback's and the pointer's coordinates are all in device pixels.
+ * - The wheel's listener asks to cancel the scroll from a passive listener, which the browser
+ *   refuses with a console error: here the wheel still reaches the mouse callback, as buttons 3
+ *   and 4, and scrolls the page as on any page.
  */
 mergeInto(LibraryManager.library, {
   // Runs once, as the module loads and before main, so that glutInit registers the mended
   // handlers.
-  $GLUT__deps: ['$Browser', 'glutPostRedisplay', '$zelm3dMousemove', '$zelm3dKeydown'],
-  $GLUT__postset: 'GLUT.onMousemove = zelm3dMousemove; GLUT.onKeydown = zelm3dKeydown(GLUT.onKeydown);',
+  $GLUT__deps: ['$Browser', 'glutPostRedisplay', '$zelm3dMousemove', '$zelm3dWheel',
+    '$zelm3dCaught', '$zelm3dPointer'],
+  $GLUT__postset: [
+    'GLUT.onMousemove = zelm3dCaught(zelm3dMousemove);',
+    'GLUT.onMouseWheel = zelm3dCaught(zelm3dWheel);',
+    'GLUT.onKeydown = zelm3dCaught(GLUT.onKeydown);',
+    'GLUT.onKeyup = zelm3dCaught(GLUT.onKeyup);',
+    'GLUT.onMouseButtonDown = zelm3dCaught(GLUT.onMouseButtonDown);',
+    'GLUT.onMouseButtonUp = zelm3dCaught(GLUT.onMouseButtonUp);',
+    'GLUT.touchHandler = function() {};',
+    'zelm3dPointer.listen();',
+  ].join(' '),
+
+  // A handler whose callbacks may end the program: its exit is caught here like any other end
+  // of a callback, so the page shows no uncaught exception, and after the end it does nothing.
+  $zelm3dCaught__deps: ['$callUserCallback'],
+  $zelm3dCaught: function(handler) {
+    return function(event) {
+      callUserCallback(function() { handler(event); });
+    };
+  },
 
   // GLUT's own handler, less its one fault: the callback gets the new position, not the last.
   $zelm3dMousemove__deps: ['$GLUT', '$Browser'],
@@ -37,43 +73,167 @@ mergeInto(LibraryManager.library, {
     }
   },
 
-  // The keyboard callback may end the program: its exit is caught here like any other end of a
-  // callback, so the page shows no uncaught exception.
-  $zelm3dKeydown__deps: ['$callUserCallback'],
-  $zelm3dKeydown: function(keydown) {
-    return function(event) {
-      callUserCallback(function() { keydown(event); });
-    };
+  // The wheel over the canvas as a press of button 3 (up) or 4 (down), leaving the scroll to
+  // the page.
+  $zelm3dWheel__deps: ['$GLUT', '$Browser'],
+  $zelm3dWheel: function(event) {
+    if (event.target != Module['canvas'] || !GLUT.mouseFunc) return;
+    Browser.calculateMouseEvent(event);
+    var button = Browser.getMouseWheelDelta(event) < 0 ? 3 : 4;
+    GLUT.saveModifiers(event);
+    {{{ makeDynCall('viiii', 'GLUT.mouseFunc') }}}(button, 0/*GLUT_DOWN*/, Browser.mouseX, Browser.mouseY);
   },
 
-  glutWindowStatusFunc__deps: ['$callUserCallback'],
+  // One finger or pen on the canvas at a time, as the middle button: `id` is its pointer, or
+  // null.
+  $zelm3dPointer__deps: ['$GLUT', '$Browser', '$zelm3dCaught'],
+  $zelm3dPointer: {
+    id: null,
+    listen: function() {
+      var canvas = Module['canvas'];
+      if (!canvas || !canvas.addEventListener) return;
+      var pointer = zelm3dPointer;
+      // A finger on the canvas turns the cube: the page neither scrolls nor zooms under it.
+      canvas.style.touchAction = 'none';
+      // Where the pointer is, in GLUT's window pixels; false if it has not moved since.
+      function at(event) {
+        var lastX = Browser.mouseX, lastY = Browser.mouseY;
+        Browser.calculateMouseEvent(event);
+        GLUT.saveModifiers(event);
+        return Browser.mouseX != lastX || Browser.mouseY != lastY;
+      }
+      function button(state) {
+        if (GLUT.mouseFunc) {
+          {{{ makeDynCall('viiii', 'GLUT.mouseFunc') }}}(1/*GLUT_MIDDLE_BUTTON*/, state, Browser.mouseX, Browser.mouseY);
+        }
+      }
+      canvas.addEventListener('pointerdown', zelm3dCaught(function(event) {
+        if (event.pointerType == 'mouse') return; // the mouse's own buttons, as GLUT has them
+        // Neither the page's compatibility mouse events nor a gesture of the browser's follow.
+        event.preventDefault();
+        if (pointer.id !== null) return; // a second finger turns nothing
+        pointer.id = event.pointerId;
+        try {
+          canvas.setPointerCapture(event.pointerId);
+        } catch (e) {}
+        at(event);
+        button(0/*GLUT_DOWN*/);
+      }), {passive: false});
+      canvas.addEventListener('pointermove', zelm3dCaught(function(event) {
+        if (event.pointerId !== pointer.id || !at(event) || !GLUT.motionFunc) return;
+        {{{ makeDynCall('vii', 'GLUT.motionFunc') }}}(Browser.mouseX, Browser.mouseY);
+      }));
+      function lift(event) {
+        if (event.pointerId !== pointer.id) return;
+        pointer.id = null;
+        at(event);
+        button(1/*GLUT_UP*/);
+      }
+      canvas.addEventListener('pointerup', zelm3dCaught(lift));
+      canvas.addEventListener('pointercancel', zelm3dCaught(lift));
+    },
+  },
+
+  // The window's size in CSS pixels; its backing store follows in device pixels.
+  glutInitWindowSize__deps: ['$GLUT', '$zelm3dBackingStore'],
+  glutInitWindowSize__sig: 'vii',
+  glutInitWindowSize: function(width, height) {
+    GLUT.initWindowWidth = width;
+    GLUT.initWindowHeight = height;
+    var canvas = Module['canvas'];
+    // GLUT clears the canvas's inline width and height whenever it sizes the canvas, so the
+    // window's size is a limit that the page's layout fills, narrower where the page is.
+    canvas.style.maxWidth = 'min(100%, ' + width + 'px)';
+    canvas.style.aspectRatio = width + ' / ' + height;
+    zelm3dBackingStore.follow(canvas);
+  },
+
+  // Keeps the canvas's backing store at its laid-out size in device pixels, and tells the
+  // program each change as a reshape.
+  $zelm3dBackingStore__deps: ['$Browser', '$callUserCallback', 'glutPostRedisplay'],
+  $zelm3dBackingStore: {
+    canvas: null,
+    follow: function(canvas) {
+      var first = !zelm3dBackingStore.canvas;
+      zelm3dBackingStore.canvas = canvas;
+      zelm3dBackingStore.measure(false);
+      if (!first) return;
+      // A new layout size, from the page's width or a browser zoom.
+      if (typeof ResizeObserver != 'undefined') {
+        new ResizeObserver(function() { zelm3dBackingStore.measure(true); }).observe(canvas);
+      }
+      // A zoom changes the pixel ratio and the page's viewport, not always the canvas's size.
+      window.addEventListener('resize', function() { zelm3dBackingStore.measure(true); });
+      // A new pixel ratio with nothing else changed: a move to another screen.
+      (function watchRatio() {
+        if (!window.matchMedia) return;
+        var query = matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)');
+        query.addEventListener('change', function() {
+          zelm3dBackingStore.measure(true);
+          watchRatio();
+        }, {once: true});
+      })();
+    },
+    // Sizes the backing store as the canvas's laid-out size times the pixel ratio, and with
+    // `tell` reshapes the program's window and redraws it.
+    measure: function(tell) {
+      var canvas = zelm3dBackingStore.canvas;
+      var rect = canvas.getBoundingClientRect();
+      var ratio = window.devicePixelRatio || 1;
+      var width = Math.round(rect.width * ratio), height = Math.round(rect.height * ratio);
+      if (width < 1 || height < 1 || (canvas.width == width && canvas.height == height)) return;
+      canvas.width = width;
+      canvas.height = height;
+      if (tell) {
+        callUserCallback(function() {
+          Browser.updateResizeListeners();
+          _glutPostRedisplay();
+        });
+      }
+    },
+  },
+
+  $zelm3dWindowStatus: {listener: null},
+  glutWindowStatusFunc__deps: ['$callUserCallback', '$zelm3dWindowStatus'],
   glutWindowStatusFunc__sig: 'vi',
   glutWindowStatusFunc: function(func) {
-    document.addEventListener('visibilitychange', function() {
+    if (zelm3dWindowStatus.listener) {
+      document.removeEventListener('visibilitychange', zelm3dWindowStatus.listener);
+      zelm3dWindowStatus.listener = null;
+    }
+    if (!func) return;
+    zelm3dWindowStatus.listener = function() {
       callUserCallback(function() {
         // GLUT_HIDDEN, GLUT_FULLY_RETAINED
         {{{ makeDynCall('vi', 'func') }}}(document.hidden ? 0 : 1);
       });
-    });
+    };
+    document.addEventListener('visibilitychange', zelm3dWindowStatus.listener);
   },
 
-  $zelm3dIdle: {scheduled: false, calls: 0},
-  glutIdleFunc__deps: ['$GLUT', '$Browser', '$zelm3dIdle', '$zelm3dIdleCalls', '$callUserCallback'],
-  glutIdleFunc__sig: 'vi',
-  glutIdleFunc: function(func) {
-    GLUT.idleFunc = func;
-    function frame() {
+  // The idle callback's one loop: at most one animation frame is ever asked for.
+  $zelm3dIdle__deps: ['$GLUT', '$Browser', '$callUserCallback'],
+  $zelm3dIdle: {
+    scheduled: false,
+    calls: 0,
+    schedule: function() {
+      if (!GLUT.idleFunc || zelm3dIdle.scheduled || ABORT) return;
+      zelm3dIdle.scheduled = true;
+      Browser.requestAnimationFrame(zelm3dIdle.frame);
+    },
+    frame: function() {
       zelm3dIdle.scheduled = false;
       if (!GLUT.idleFunc || ABORT) return;
       zelm3dIdle.calls++;
       callUserCallback(function() { {{{ makeDynCall('v', 'GLUT.idleFunc') }}}(); });
-      zelm3dIdle.scheduled = true;
-      Browser.requestAnimationFrame(frame);
-    }
-    if (func && !zelm3dIdle.scheduled) {
-      zelm3dIdle.scheduled = true;
-      Browser.requestAnimationFrame(frame);
-    }
+      zelm3dIdle.schedule();
+    },
+  },
+  glutIdleFunc__deps: ['$GLUT', '$zelm3dIdle', '$zelm3dIdleCalls'],
+  glutIdleFunc__sig: 'vi',
+  glutIdleFunc: function(func) {
+    GLUT.idleFunc = func;
+    zelm3dIdle.schedule();
   },
 
   $zelm3dNormal: [0, 0, 1],

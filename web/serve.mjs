@@ -2,8 +2,8 @@
 // Run as a program it serves the folder it is given and prints the page's address:
 //     node web/serve.mjs FOLDER [PORT]
 import { createServer } from 'node:http';
-import { readFile } from 'node:fs/promises';
-import { extname, join, normalize, sep } from 'node:path';
+import { readFile, realpath } from 'node:fs/promises';
+import { extname, join, sep } from 'node:path';
 import { pathToFileURL } from 'node:url';
 
 const types = {
@@ -14,24 +14,51 @@ const types = {
   '.png': 'image/png',
 };
 
-// Starts the server; resolves to it once it listens. Only the files of `folder` with a known
-// type are served; anything else, and any path that climbs out of the folder, is a 404.
-export function serve(folder, port = 0) {
-  const root = normalize(folder) + sep;
+// The answer to one request: its status, and the file's type and bytes for a 200. Only GET and
+// HEAD are served (405 for any other method); a path that is not valid percent-encoding is a
+// 400. Only the files of the folder with a known type are served: anything else, and any path
+// that leads out of the folder, by `..` in any encoding or through a symbolic link, is a 404.
+async function answer(root, request) {
+  if (request.method !== 'GET' && request.method !== 'HEAD') {
+    return { status: 405 };
+  }
+  let path;
+  try {
+    path = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
+  } catch {
+    return { status: 400 };
+  }
+  const type = types[extname(path === '/' ? 'zelm3d.html' : path)];
+  if (type === undefined || path.includes('\0')) {
+    return { status: 404 };
+  }
+  try {
+    const file = await realpath(join(root, path === '/' ? 'zelm3d.html' : path));
+    if (!file.startsWith(root + sep)) {
+      return { status: 404 };
+    }
+    return { status: 200, type, body: await readFile(file) };
+  } catch {
+    return { status: 404 };
+  }
+}
+
+// Starts the server; resolves to it once it listens.
+export async function serve(folder, port = 0) {
+  const root = await realpath(folder);
   const server = createServer(async (request, response) => {
-    const path = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
-    const file = normalize(join(root, path === '/' ? 'zelm3d.html' : path));
-    const type = types[extname(file)];
-    if (!file.startsWith(root) || type === undefined) {
-      response.writeHead(404).end();
+    const { status, type, body } = await answer(root, request);
+    if (status !== 200) {
+      response.writeHead(status, status === 405 ? { Allow: 'GET, HEAD' } : {}).end();
       return;
     }
-    try {
-      const body = await readFile(file);
-      response.writeHead(200, { 'Content-Type': type, 'Cache-Control': 'no-store' }).end(body);
-    } catch {
-      response.writeHead(404).end();
-    }
+    response.writeHead(200, {
+      'Content-Type': type,
+      'Content-Length': body.length,
+      'Cache-Control': 'no-store',
+      'X-Content-Type-Options': 'nosniff',
+    });
+    response.end(request.method === 'HEAD' ? undefined : body);
   });
   return new Promise((resolve, reject) => {
     server.once('error', reject);

@@ -1,0 +1,133 @@
+// The page's glue for Emscripten's GLUT, each behaviour through a small GLUT program of these
+// tests' own (glue_probe.c), built for the web with the glue as the viewer is: one loop of idle
+// frames however often the idle callback is set, a window-status callback that is replaced or
+// removed, and an exit() from any callback that ends the program as Escape's does.
+import { after, before, describe, it } from 'node:test';
+import assert from 'node:assert/strict';
+
+import { frames, origin, pause, start } from './browser.mjs';
+
+// The probe running `what`, with its printed lines and the page's errors.
+async function probe(browser, address, what) {
+  const page = await browser.newPage();
+  const lines = [], errors = [];
+  page.on('console', (m) => {
+    if (m.type() === 'log') lines.push(m.text());
+    else if (m.type() === 'error') errors.push(m.text());
+  });
+  page.on('pageerror', (e) => errors.push(`pageerror: ${e.message}`));
+  await page.setViewport({ width: 400, height: 400 });
+  await page.goto(address(`tests/glue_probe.html?${what}`));
+  await page.waitForFunction(() => typeof Module !== 'undefined' && Module.calledRun === true);
+  await frames(page, 3);
+  const canvas = await page.$('canvas');
+  return { page, canvas, lines, errors };
+}
+
+const called = (lines, callback) => lines.filter((l) => l === `${callback} called`).length;
+
+// How each callback is brought to run.
+const drive = {
+  mouse: async ({ page }, at) => {
+    await page.mouse.move(at.x + 150, at.y + 150);
+    await page.mouse.down();
+    await page.mouse.up();
+  },
+  motion: async ({ page }, at) => {
+    await page.mouse.move(at.x + 150, at.y + 150);
+    await page.mouse.down({ button: 'middle' });
+    await page.mouse.move(at.x + 160, at.y + 150);
+    await page.mouse.up({ button: 'middle' });
+  },
+  passive: async ({ page }, at) => {
+    await page.mouse.move(at.x + 100, at.y + 100);
+    await page.mouse.move(at.x + 110, at.y + 100);
+  },
+  keyboard: async ({ page }, at) => {
+    await page.mouse.move(at.x + 150, at.y + 150);
+    await page.keyboard.press('a');
+  },
+  idle: async () => {},
+  display: async () => {},
+  timer: async () => pause(100),
+  // A narrower canvas: the glue's reshape of its new size.
+  reshape: async ({ page }) => page.evaluate(() => {
+    document.querySelector('canvas').style.maxWidth = '200px';
+  }),
+};
+
+describe("the page's glue for Emscripten's GLUT", () => {
+  let browser, address, stop;
+
+  before(async () => {
+    ({ browser, address, stop } = await start());
+  });
+
+  after(async () => {
+    await stop?.();
+  });
+
+  it('keeps one animation-frame loop when the idle callback sets itself again', async () => {
+    const view = await probe(browser, address, 'idle-sets-idle');
+    const count = () => view.page.evaluate(() => Module.zelm3dIdleCalls());
+    const frameCount = () => view.page.evaluate(() => new Promise((done) => {
+      let n = 0;
+      const start = performance.now();
+      const next = () => (performance.now() - start < 500 ? (n++, requestAnimationFrame(next)) : done(n));
+      requestAnimationFrame(next);
+    }));
+    const before = await count();
+    const framesSeen = await frameCount();
+    const after = await count();
+    const perFrame = (after - before) / framesSeen;
+    console.log(`idle calls a frame, an idle callback setting itself: ${perFrame.toFixed(3)} over ${framesSeen} frames`);
+    assert.ok(framesSeen > 10, 'too few frames to tell');
+    assert.ok(perFrame > 0.9 && perFrame <= 1.05, `${perFrame} idle calls a frame`);
+    assert.deepEqual(view.errors, []);
+    await view.page.close();
+  });
+
+  // Hides the probe's tab behind another and shows it again.
+  async function hideAndShow(view) {
+    const other = await browser.newPage();
+    await other.bringToFront();
+    await view.page.waitForFunction(() => document.hidden);
+    await view.page.bringToFront();
+    await view.page.waitForFunction(() => !document.hidden);
+    await pause(100);
+    await other.close();
+  }
+
+  it('replaces the window-status callback with the next, and removes it with NULL', async () => {
+    const replaced = await probe(browser, address, 'status-replace');
+    await hideAndShow(replaced);
+    assert.deepEqual(replaced.lines.filter((l) => l.startsWith('status')), ['status B 0', 'status B 1']);
+    assert.deepEqual(replaced.errors, []);
+    await replaced.page.close();
+
+    const removed = await probe(browser, address, 'status-remove');
+    await hideAndShow(removed);
+    assert.deepEqual(removed.lines.filter((l) => l.startsWith('status')), []);
+    assert.deepEqual(removed.errors, []);
+    await removed.page.close();
+  });
+
+  for (const callback of Object.keys(drive)) {
+    it(`ends the program with its status on an exit() from the ${callback} callback, and runs nothing after`, async () => {
+      const view = await probe(browser, address, `exit-from-${callback}`);
+      const at = await origin(view);
+      await drive[callback](view, at);
+      await view.page.waitForFunction(() => window.probeExitStatus !== undefined, { timeout: 5000 });
+      assert.equal(await view.page.evaluate(() => window.probeExitStatus), 3);
+      // Whatever comes next reaches no callback.
+      const before = view.lines.length;
+      await drive.motion(view, at);
+      await drive.keyboard(view, at);
+      await frames(view.page, 5);
+      assert.equal(called(view.lines, callback), 1);
+      assert.deepEqual(view.lines.slice(before), []);
+      assert.deepEqual(view.errors, []);
+      await view.page.close();
+    });
+  }
+});

@@ -1,0 +1,140 @@
+// The page's server (web/serve.mjs) under the requests a browser, a mistyped address or a
+// hostile client sends, on a small folder of its own beside a file that must never be served:
+// malformed escapes, every way of climbing out of the folder, symbolic links, HEAD and other
+// methods, a burst of requests, and the folder given as `build-web/` or `.`.
+import { after, before, describe, it } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
+import { request } from 'node:http';
+import { mkdirSync, mkdtempSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join, relative, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+import { serve } from '../../web/serve.mjs';
+
+const tree = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
+const secret = 'the secret beside the folder';
+
+// One request for `path` exactly as written, not normalised by a URL parser; resolves to its
+// status, headers and body, and fails after 5 s without an answer.
+function ask(port, path, method = 'GET') {
+  return new Promise((done, fail) => {
+    const r = request({ host: '127.0.0.1', port, path, method }, (response) => {
+      const chunks = [];
+      response.on('data', (c) => chunks.push(c));
+      response.on('end', () => done({ status: response.statusCode, headers: response.headers,
+        body: Buffer.concat(chunks).toString() }));
+    });
+    r.setTimeout(5000, () => r.destroy(new Error(`no answer to ${method} ${path} in 5 s`)));
+    r.on('error', fail);
+    r.end();
+  });
+}
+
+// `node web/serve.mjs FOLDER 0` in `cwd`; resolves to its port and the process.
+function serveProgram(folder, cwd) {
+  return new Promise((done, fail) => {
+    const child = spawn(process.execPath, [join(tree, 'web/serve.mjs'), folder, '0'], { cwd });
+    child.stdout.on('data', (d) => {
+      const port = String(d).match(/127\.0\.0\.1:(\d+)\//);
+      if (port) done({ port: Number(port[1]), child });
+    });
+    child.on('exit', (code) => fail(new Error(`the server ended with status ${code}`)));
+  });
+}
+
+describe("the page's server", () => {
+  let top, folder, server, port;
+
+  before(async () => {
+    // top/secret.html and top/outside/secret.html, which nothing may serve; top/site is served,
+    // with a link to each and a page of its own in a subfolder.
+    top = mkdtempSync(join(tmpdir(), 'zelm3d serve '));
+    folder = join(top, 'site');
+    mkdirSync(join(folder, 'sub'), { recursive: true });
+    mkdirSync(join(top, 'outside'));
+    writeFileSync(join(top, 'secret.html'), secret);
+    writeFileSync(join(top, 'outside', 'secret.html'), secret);
+    writeFileSync(join(folder, 'zelm3d.html'), '<title>Zelm 3D </title>');
+    writeFileSync(join(folder, 'zelm3d.js'), 'x'.repeat(200000));
+    writeFileSync(join(folder, 'sub', 'page.html'), 'sub');
+    writeFileSync(join(folder, 'notes.txt'), 'no type');
+    symlinkSync(join(top, 'secret.html'), join(folder, 'link.html'));
+    symlinkSync(join(top, 'outside'), join(folder, 'outside'));
+    server = await serve(folder);
+    port = server.address().port;
+  });
+
+  after(() => {
+    server?.close();
+    rmSync(top, { recursive: true, force: true });
+  });
+
+  it('serves the page, its files and its subfolders with their types', async () => {
+    const page = await ask(port, '/');
+    assert.equal(page.status, 200);
+    assert.equal(page.headers['content-type'], 'text/html; charset=utf-8');
+    assert.equal(page.body, '<title>Zelm 3D </title>');
+    assert.equal((await ask(port, '/sub/page.html')).body, 'sub');
+    assert.equal((await ask(port, '/sub/%70age.html')).body, 'sub');
+    assert.equal((await ask(port, '/notes.txt')).status, 404);
+    assert.equal((await ask(port, '/missing.html')).status, 404);
+    assert.equal((await ask(port, '/sub')).status, 404);
+  });
+
+  it('answers a malformed escape with 400, and goes on serving', async () => {
+    for (const path of ['/%E0%A4%A', '/%', '/zelm3d.html%', '/%ZZ.html', '/%C0%AF.html']) {
+      assert.equal((await ask(port, path)).status, 400, path);
+    }
+    assert.equal((await ask(port, '/zelm3d.html')).status, 200);
+  });
+
+  it('answers HEAD with the headers alone, and other methods with 405', async () => {
+    const head = await ask(port, '/zelm3d.js', 'HEAD');
+    assert.equal(head.status, 200);
+    assert.equal(head.headers['content-length'], '200000');
+    assert.equal(head.body, '');
+    for (const method of ['POST', 'PUT', 'DELETE']) {
+      const answer = await ask(port, '/zelm3d.html', method);
+      assert.equal(answer.status, 405, method);
+      assert.equal(answer.headers.allow, 'GET, HEAD');
+    }
+  });
+
+  it('serves nothing outside its folder, by any encoding of a climb or by a symbolic link', async () => {
+    const climbs = [
+      '/../secret.html', '/%2e%2e/secret.html', '/%2E%2E/secret.html', '/..%2fsecret.html',
+      '/..%2Fsecret.html', '/%2e%2e%2fsecret.html', '/sub/..%2f..%2fsecret.html',
+      '/sub/%2e%2e%2f%2e%2e%2fsecret.html', '/.%2e/secret.html', '/..%5csecret.html',
+      '/%252e%252e%252fsecret.html', '//../secret.html', '/%2fsecret.html',
+      `/${'..%2f'.repeat(12)}${relative('/', join(top, 'secret.html')).split('/').map(encodeURIComponent).join('%2f')}`,
+      '/link.html', '/outside/secret.html', '/%00.html', '/zelm3d.html%00.txt',
+    ];
+    for (const path of climbs) {
+      const answer = await ask(port, path);
+      assert.ok(answer.status === 404 || answer.status === 400, `${path}: ${answer.status}`);
+      assert.ok(!answer.body.includes(secret), `${path} served the secret`);
+    }
+  });
+
+  it('serves every one of a burst of 200 requests at once', async () => {
+    const answers = await Promise.all(Array.from({ length: 200 }, () => ask(port, '/zelm3d.js')));
+    assert.equal(answers.filter((a) => a.status === 200 && a.body.length === 200000).length, 200);
+  });
+
+  for (const [name, given] of [['with a trailing slash', (f) => `${relative(top, f)}/`], ['as .', () => '.']]) {
+    it(`serves a folder given ${name}, and stays up after a malformed escape`, async () => {
+      const cwd = name === 'as .' ? folder : top;
+      const { port: p, child } = await serveProgram(given(folder), cwd);
+      try {
+        assert.equal((await ask(p, '/%E0%A4%A')).status, 400);
+        assert.equal((await ask(p, '/zelm3d.html')).status, 200);
+        assert.equal((await ask(p, '/sub/page.html')).status, 200);
+        assert.equal((await ask(p, '/link.html')).status, 404);
+      } finally {
+        child.kill();
+      }
+    });
+  }
+});
