@@ -32,7 +32,7 @@ describe('the web page', () => {
     const view = await open();
     // The README's picture of the page, when asked for.
     if (process.env.ZELM3D_WEB_SCREENSHOT !== undefined) {
-      await view.page.setViewport({ width: 332, height: 390 });
+      await view.page.setViewport({ width: 332, height: 404 });
       await frames(view.page, 3);
       await view.page.screenshot({ path: process.env.ZELM3D_WEB_SCREENSHOT });
     }
