@@ -168,8 +168,8 @@ static double gltb_usual_wait_ms(int steps) {
 // grouped. A batch that turned nothing counts no time, and a pause counts as one usual wait, so
 // that a hold or a pause does not slow the spin. A batch that comes with the release holds the
 // hand only up to the release, somewhere in its time, so the measure ends at the batch before it
-// where one before it turned. The spin turns about the axis of the hand's latest step, at the rate
-// of the hand's turn about it.
+// where one before it turned. The spin turns about the axis of the hand's turn over that span, at
+// its rate.
 bool gltb_follow_release(double release_ms) {
     GltbFollow &f = gltb_following;
     if (f.sample_count == 0) {
@@ -194,10 +194,12 @@ bool gltb_follow_release(double release_ms) {
         path[0] += s.path[0];
         path[1] += s.path[1];
     }
-    const double degrees = path[0] * f.step_axis[0] + path[1] * f.step_axis[1];
+    // The path's turns summed as vectors: their sum's direction is the axis of the hand's latest
+    // motion, whole pixels and all, where a single step's axis swings with the pixels it crossed.
+    const double degrees = std::sqrt(path[0] * path[0] + path[1] * path[1]);
     f.spin_rate = degrees / std::max(ms, gltb_shortest_span_ms) * 1e3;
-    f.spin_axis[0] = f.step_axis[0];
-    f.spin_axis[1] = f.step_axis[1];
+    f.spin_axis[0] = degrees > 0 ? path[0] / degrees : f.step_axis[0];
+    f.spin_axis[1] = degrees > 0 ? path[1] / degrees : f.step_axis[1];
     f.spin_axis[2] = 0;
     f.frame_ms = release_ms;
     return std::isfinite(f.spin_rate) && f.spin_rate > 0;

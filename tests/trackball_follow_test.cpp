@@ -57,12 +57,21 @@ double hand_ms(int i) {
     return 2.0 * i;
 }
 
+// A path for the hand: the pixel of motion i, 0 being the press.
+struct HandPath {
+    int (*x)(int);
+    int (*y)(int);
+};
+
 // The hand's drag, pressed at time 0, delivered as a display that paces frames every
 // `interval_ms` delivers it: the motions since the last frame all at the next frame's time, then
-// the frame. An interval of 0 delivers each motion at its own time with a frame after it. The
-// release comes 1 ms after the last motion, and is delivered the same way. Returns the time of
-// the last frame.
-double paced_drag(double interval_ms) {
+// the frame. An interval of 0 delivers each motion at its own time with a frame after it, whose
+// rotations go into `drawn` when it is given. The release comes 1 ms after the last motion, and
+// is delivered the same way. Returns the time of the last frame.
+double paced_drag(double interval_ms, HandPath path = {hand_x, hand_y},
+                  std::vector<Matrix> *drawn = nullptr) {
+    const auto hand_x = path.x;
+    const auto hand_y = path.y;
     at(0);
     gltb_on_mouse(middle, GLUT_DOWN, hand_x(0), hand_y(0));
     double frame_ms = 0;
@@ -82,7 +91,10 @@ double paced_drag(double interval_ms) {
         gltb_on_motion(hand_x(i), hand_y(i));
         if (interval_ms == 0) {
             frame_ms = hand_ms(i);
-            trackball_frame();
+            const Matrix m = trackball_frame();
+            if (drawn != nullptr) {
+                drawn->push_back(m);
+            }
         }
     }
     deliver_until(hand_ms(hand_motions) + 1);
@@ -185,6 +197,64 @@ TEST_P(SpinRate, IsTheHandsWhateverTheFrameInterval) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FrameIntervalsMs, SpinRate, ::testing::Values(1.0, 6.944, 16.667, 33.333));
+
+// Circles about the centre, where every pixel of the way turns the sphere alike, whose pixels
+// step unalike: 2 pixels a motion on a circle of 120, 1 on a circle of 60, and 1.5 the other way
+// round on a circle of 90.
+int circle_x(int i) {
+    return 150 + static_cast<int>(std::lround(120 * std::cos(2.0 * i / 120)));
+}
+int circle_y(int i) {
+    return 150 + static_cast<int>(std::lround(120 * std::sin(2.0 * i / 120)));
+}
+int small_circle_x(int i) {
+    return 150 + static_cast<int>(std::lround(60 * std::cos(1.0 * i / 60)));
+}
+int small_circle_y(int i) {
+    return 150 + static_cast<int>(std::lround(60 * std::sin(1.0 * i / 60)));
+}
+int backwards_circle_x(int i) {
+    return 150 + static_cast<int>(std::lround(90 * std::cos(-1.5 * i / 90)));
+}
+int backwards_circle_y(int i) {
+    return 150 + static_cast<int>(std::lround(90 * std::sin(-1.5 * i / 90)));
+}
+
+struct NamedPath {
+    const char *name;
+    HandPath path;
+};
+
+void PrintTo(const NamedPath &c, std::ostream *os) {
+    *os << c.name;
+}
+
+class PathSpin : public Follow, public ::testing::WithParamInterface<NamedPath> {};
+
+// Whichever pixels the hand's last motion crossed, a steady hand at 60 Hz spins at the rate at
+// which it turned the cube over its last 50 ms: the turn between the frames after its motions
+// 75 and 100, delivered one by one.
+TEST_P(PathSpin, IsTheHandsRateAt60Hz) {
+    const HandPath &path = GetParam().path;
+    std::vector<Matrix> drawn;
+    paced_drag(0, path, &drawn);
+    ASSERT_EQ(drawn.size(), static_cast<size_t>(hand_motions));
+    const double hand = turn_between(drawn[74], drawn[99]).degrees / 50 * 1e3;
+    ASSERT_GT(hand, 100) << "degrees per second";
+
+    start_following();
+    std::vector<double> turns;
+    paced_drag(1000.0 / 60, path);
+    const double spin = spin_rate(1000.0 / 60, &turns);
+    EXPECT_NEAR(spin / hand, 1, 0.05) << spin << " against the hand's " << hand << " degrees/s";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, PathSpin,
+    ::testing::Values(NamedPath{"Circle", {circle_x, circle_y}},
+                      NamedPath{"SmallCircle", {small_circle_x, small_circle_y}},
+                      NamedPath{"BackwardsCircle", {backwards_circle_x, backwards_circle_y}}),
+    [](const auto &info) { return info.param.name; });
 
 // Whether a release spins: the last motion at 10 ms, a frame at once that may block on the
 // display for `frame_ms`, and the release `gap_ms` after the motion, delivered no earlier than
