@@ -41,6 +41,15 @@ web_needs="Emscripten and Chromium"
 node_packages=(nodejs npm)
 node_needs="Node.js and npm"
 
+# To build for other platforms (scripts/cross): a cross compiler and the target's libraries,
+# through dpkg's multiarch for the Linux targets, and for arm64 qemu-user to run its programs.
+cross_arm64_packages=(g++-aarch64-linux-gnu qemu-user-static binfmt-support pkg-config
+    freeglut3-dev:arm64 libglu1-mesa-dev:arm64 libosmesa6-dev:arm64 libgtest-dev:arm64)
+cross_arm64_needs="an aarch64-linux-gnu C++ compiler, qemu-user, and freeglut, GLU, OSMesa and GoogleTest for arm64"
+cross_i386_packages=(g++-i686-linux-gnu pkg-config freeglut3-dev:i386 libglu1-mesa-dev:i386
+    libosmesa6-dev:i386 libgtest-dev:i386)
+cross_i386_needs="an i686-linux-gnu C++ compiler, and freeglut, GLU, OSMesa and GoogleTest for i386"
+
 # To render the PNG icons from the scalable one.
 icons_packages=(librsvg2-bin)
 icons_needs="librsvg (rsvg-convert)"
@@ -66,8 +75,24 @@ package_installed() {
         grep -Eq '^[a-z]+ ok (installed|triggers-pending|triggers-awaited)$'
 }
 
+# Lets dpkg install packages of the architecture ARCH beside the system's own. Without root it
+# prints the line to run and stops.
+require_architecture() {
+    if [ "${ZELM3D_NO_INSTALL:-}" = 1 ] || ! command -v dpkg >/dev/null 2>&1 ||
+        [ "$(dpkg --print-architecture)" = "$1" ] || dpkg --print-foreign-architectures | grep -qx "$1"; then
+        return 0
+    fi
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "zelm3d: dpkg does not yet install packages for $1. Let it, then run this again:" >&2
+        echo "  sudo dpkg --add-architecture $1 && sudo apt-get update" >&2
+        exit 1
+    fi
+    echo "zelm3d: letting dpkg install packages for $1" >&2
+    dpkg --add-architecture "$1"
+}
+
 # Installs the Debian packages of the named groups (build, headless, test, hardening, package,
-# managers, web, node, icons) that are missing. Without root it prints the apt-get line to run and stops before anything else
+# managers, web, node, icons, cross_arm64, cross_i386, cross_windows) that are missing. Without root it prints the apt-get line to run and stops before anything else
 # is done. On a system without dpkg and apt it says what is needed in plain library names and
 # goes on.
 require_packages() {
