@@ -70,6 +70,14 @@ else()
   message(STATUS "Objects keep the build's paths: the compiler does not take -ffile-prefix-map")
 endif()
 
+# A Windows program runs from where it lies: MinGW's runtimes (libstdc++, libgcc, winpthread,
+# libssp) are linked in, so that no DLL of theirs has to lie beside it.
+# The linker's time stamp is left out of the programs' headers, so that two builds give the same
+# bytes.
+if(MINGW)
+  add_link_options("-static" "LINKER:--no-insert-timestamp")
+endif()
+
 string(TOUPPER "${CMAKE_BUILD_TYPE}" build_type)
 if(EMSCRIPTEN)
   # WebAssembly has no stack to smash past its checks, no ELF relocations to protect and no
@@ -84,6 +92,12 @@ else()
   set(CMAKE_POSITION_INDEPENDENT_CODE ON)
   check_pie_supported(LANGUAGES C CXX)
   zelm3d_compile_flag("-fstack-protector-strong" "-f(no-)?stack-protector")
+  # MinGW's stack protector lives in libssp, which only the flag at link time brings in, and
+  # which a program linking the static trackball library links too.
+  if(MINGW AND ZELM3D_HAS_fstack_protector_strong_C AND ZELM3D_HAS_fstack_protector_strong_CXX)
+    add_link_options("-fstack-protector-strong")
+    set(ZELM3D_RUNTIME_LIBRARIES ssp)
+  endif()
   zelm3d_compile_flag("-fstack-clash-protection" "-f(no-)?stack-clash-protection")
   # AddressSanitizer checks every access itself, and the checked copies that _FORTIFY_SOURCE
   # puts in place of memcpy and its kin would hide some of them from it; the other flags keep.

@@ -50,6 +50,10 @@ cross_i386_packages=(g++-i686-linux-gnu pkg-config freeglut3-dev:i386 libglu1-me
     libosmesa6-dev:i386 libgtest-dev:i386)
 cross_i386_needs="an i686-linux-gnu C++ compiler, and freeglut, GLU, OSMesa and GoogleTest for i386"
 
+cross_windows_packages=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine wine64 dpkg-dev
+    xvfb zip)
+cross_windows_needs="mingw-w64's C++ compiler of the posix thread model, wine, dpkg-dev (for apt-get source), Xvfb and zip"
+
 # To render the PNG icons from the scalable one.
 icons_packages=(librsvg2-bin)
 icons_needs="librsvg (rsvg-convert)"
@@ -89,6 +93,31 @@ require_architecture() {
     fi
     echo "zelm3d: letting dpkg install packages for $1" >&2
     dpkg --add-architecture "$1"
+}
+
+# Lets apt-get fetch the sources of Debian's packages: a deb-src line for each deb line that the
+# system's own lists have, in a list of its own. Without root it prints what to add and stops.
+require_source_lists() {
+    if [ "${ZELM3D_NO_INSTALL:-}" = 1 ] || apt-get source --print-uris -qq freeglut >/dev/null 2>&1; then
+        return 0
+    fi
+    local lists=/etc/apt/sources.list.d/zelm3d-sources file
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "zelm3d: apt-get cannot fetch Debian's source packages. Add deb-src to your lists (as" >&2
+        echo "  Types: deb deb-src   in /etc/apt/sources.list.d/debian.sources), then:" >&2
+        echo "  sudo apt-get update" >&2
+        exit 1
+    fi
+    echo "zelm3d: letting apt-get fetch Debian's source packages ($lists.*)" >&2
+    for file in /etc/apt/sources.list.d/*.sources; do
+        [ "$file" = "$lists.sources" ] && continue
+        sed -n '/^Types:.*\bdeb\b/,/^$/p' "$file" | sed 's/^Types:.*/Types: deb-src/'
+        echo
+    done >"$lists.sources"
+    if [ -f /etc/apt/sources.list ]; then
+        sed -n 's/^deb /deb-src /p' /etc/apt/sources.list >"$lists.list"
+    fi
+    apt-get -o DPkg::Lock::Timeout="$apt_lock_wait" update -qq
 }
 
 # Installs the Debian packages of the named groups (build, headless, test, hardening, package,

@@ -3,8 +3,13 @@
 
 #include "glut_stand_in.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
 #include <GL/glu.h>
+#ifndef _WIN32
 #include <GL/osmesa.h>
+#endif
 
 #include <cstdio>
 
@@ -12,8 +17,6 @@ namespace {
 
 constexpr int max_width = 600;
 constexpr int max_height = 600;
-unsigned char colour_buffer[max_width * max_height * 4];
-OSMesaContext context;
 int buffer_height;
 
 // GLU needs libOpenGL, which brings GL entry points of its own beside OSMesa's. A call that binds
@@ -30,9 +33,55 @@ bool calls_reach_the_context() {
     return glGetString(GL_RENDERER) != nullptr && m[0] == 2;
 }
 
+#ifdef _WIN32
+// Windows has no OSMesa: the context is a WGL one on a hidden window, made once with room for
+// the largest buffer, since a resized window's buffer does not always follow. A smaller buffer
+// is its lower left corner, where GL draws a viewport of that size.
+HWND window;
+HDC device;
+HGLRC context;
+
+bool make_window() {
+    if (window != nullptr) {
+        return true;
+    }
+    WNDCLASSA type = {};
+    type.style = CS_OWNDC;
+    type.lpfnWndProc = DefWindowProcA;
+    type.hInstance = GetModuleHandleA(nullptr);
+    type.lpszClassName = "zelm3d offscreen GL";
+    RegisterClassA(&type);
+    RECT area = {0, 0, max_width, max_height};
+    AdjustWindowRect(&area, WS_OVERLAPPEDWINDOW, FALSE);
+    window = CreateWindowA(type.lpszClassName, "offscreen GL", WS_OVERLAPPEDWINDOW, 0, 0,
+                           area.right - area.left, area.bottom - area.top, nullptr, nullptr,
+                           type.hInstance, nullptr);
+    device = window != nullptr ? GetDC(window) : nullptr;
+    PIXELFORMATDESCRIPTOR format = {};
+    format.nSize = sizeof format;
+    format.nVersion = 1;
+    format.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+    format.iPixelType = PFD_TYPE_RGBA;
+    format.cColorBits = 32;
+    format.iLayerType = PFD_MAIN_PLANE;
+    return device != nullptr && SetPixelFormat(device, ChoosePixelFormat(device, &format), &format);
+}
+#else
+unsigned char colour_buffer[max_width * max_height * 4];
+OSMesaContext context;
+#endif
+
 } // namespace
 
 bool offscreen_gl_begin(int width, int height) {
+#ifdef _WIN32
+    context = make_window() ? wglCreateContext(device) : nullptr;
+    if (context == nullptr || !wglMakeCurrent(device, context) ||
+        !offscreen_gl_resize(width, height)) {
+        std::fprintf(stderr, "WGL could not make a %d x %d context\n", width, height);
+        return false;
+    }
+#else
     const int attributes[] = {
         OSMESA_FORMAT, OSMESA_RGBA, OSMESA_DEPTH_BITS, 0, OSMESA_PROFILE, OSMESA_COMPAT_PROFILE, 0};
     context = OSMesaCreateContextAttribs(attributes, nullptr);
@@ -40,6 +89,7 @@ bool offscreen_gl_begin(int width, int height) {
         std::fprintf(stderr, "OSMesa could not make a %d x %d context\n", width, height);
         return false;
     }
+#endif
     if (!calls_reach_the_context()) {
         std::fprintf(stderr, "GL calls do not reach the offscreen context: OSMesa must be linked "
                              "ahead of GLU and libOpenGL\n");
@@ -49,16 +99,35 @@ bool offscreen_gl_begin(int width, int height) {
 }
 
 bool offscreen_gl_resize(int width, int height) {
-    if (width > max_width || height > max_height ||
-        !OSMesaMakeCurrent(context, colour_buffer, GL_UNSIGNED_BYTE, width, height)) {
+    if (width > max_width || height > max_height) {
         return false;
     }
+#ifdef _WIN32
+    glViewport(0, 0, width, height); // as OSMesa sets it for a new buffer
+#else
+    if (!OSMesaMakeCurrent(context, colour_buffer, GL_UNSIGNED_BYTE, width, height)) {
+        return false;
+    }
+#endif
     buffer_height = height;
     return true;
 }
 
+void offscreen_gl_release(void) {
+#ifdef _WIN32
+    wglMakeCurrent(nullptr, nullptr);
+#else
+    OSMesaMakeCurrent(nullptr, nullptr, 0, 0, 0);
+#endif
+}
+
 void offscreen_gl_end(void) {
+#ifdef _WIN32
+    wglMakeCurrent(nullptr, nullptr);
+    wglDeleteContext(context);
+#else
     OSMesaDestroyContext(context);
+#endif
     context = nullptr;
 }
 

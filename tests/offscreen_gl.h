@@ -23,6 +23,9 @@ bool offscreen_gl_begin(int width, int height);
 // Gives the current context a buffer of width x height pixels, as a resized window.
 bool offscreen_gl_resize(int width, int height);
 
+// Leaves no context current on this thread, as a program before it makes its window.
+void offscreen_gl_release(void);
+
 // Destroys the context that offscreen_gl_begin made.
 void offscreen_gl_end(void);
 

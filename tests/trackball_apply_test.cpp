@@ -9,7 +9,6 @@
 #include "rotation.h"
 
 #include <GL/glut.h>
-#include <GL/osmesa.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -238,7 +237,7 @@ TEST(TrackballSetupWithoutContext, Aborts) {
     ASSERT_TRUE(offscreen_gl_begin(300, 300));
     EXPECT_DEATH(
         {
-            OSMesaMakeCurrent(nullptr, nullptr, 0, 0, 0);
+            offscreen_gl_release();
             gltb_setup(GLUT_MIDDLE_BUTTON);
         },
         "gltb_setup needs a current GL context");

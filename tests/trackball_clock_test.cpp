@@ -1,9 +1,13 @@
-// The trackball's fine clock itself, on the system's clock: clock_gettime is wrapped at link time
-// only so that the test can set the wall clock back between two reads without touching the
-// machine's.
+// The trackball's fine clock itself, on the system's clock. On Linux clock_gettime is wrapped at
+// link time only so that the test can set the wall clock back between two reads without touching
+// the machine's; Windows' clock, the performance counter, has no wall clock to set back.
 #include "trackball_clock.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+
+#ifndef _WIN32
 #include <time.h>
 
 namespace {
@@ -22,16 +26,16 @@ extern "C" int __wrap_clock_gettime(clockid_t clock, timespec *t) {
     }
     return result;
 }
+#endif
 
 namespace {
 
-// Waits `ms` milliseconds on the system's monotonic clock.
+// Waits `ms` milliseconds on the C++ library's steady clock.
 void spin_for(double ms) {
-    timespec start, now;
-    __real_clock_gettime(CLOCK_MONOTONIC, &start);
-    do {
-        __real_clock_gettime(CLOCK_MONOTONIC, &now);
-    } while ((now.tv_sec - start.tv_sec) * 1e3 + (now.tv_nsec - start.tv_nsec) * 1e-6 < ms);
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+               .count() < ms) {
+    }
 }
 
 TEST(FineClock, HasAFractionOfAMillisecond) {
@@ -42,6 +46,7 @@ TEST(FineClock, HasAFractionOfAMillisecond) {
     EXPECT_LT(after - before, 100) << "milliseconds, not microseconds";
 }
 
+#ifndef _WIN32
 TEST(FineClock, IsMonotonicWhenTheWallClockIsSetBack) {
     const double before = gltb_clock_ms();
     wall_clock_set_back = true;
@@ -50,5 +55,6 @@ TEST(FineClock, IsMonotonicWhenTheWallClockIsSetBack) {
     EXPECT_GE(after, before);
     EXPECT_LT(after - before, 1000) << "the clock jumped with the wall clock";
 }
+#endif
 
 } // namespace

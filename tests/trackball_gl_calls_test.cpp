@@ -17,39 +17,33 @@ namespace {
 std::string calls;
 } // namespace
 
-extern "C" {
-void __real_glPushMatrix(void);
-void __real_glPopMatrix(void);
-void __real_glLoadIdentity(void);
-void __real_glRotatef(GLfloat, GLfloat, GLfloat, GLfloat);
-void __real_glMultMatrixf(const GLfloat *);
-void __real_glGetFloatv(GLenum, GLfloat *);
-
-void __wrap_glPushMatrix(void) {
-    calls += "glPushMatrix ";
-    __real_glPushMatrix();
-}
-void __wrap_glPopMatrix(void) {
-    calls += "glPopMatrix ";
-    __real_glPopMatrix();
-}
-void __wrap_glLoadIdentity(void) {
-    calls += "glLoadIdentity ";
-    __real_glLoadIdentity();
-}
-void __wrap_glRotatef(GLfloat angle, GLfloat x, GLfloat y, GLfloat z) {
-    calls += "glRotatef ";
-    __real_glRotatef(angle, x, y, z);
-}
-void __wrap_glMultMatrixf(const GLfloat *m) {
-    calls += "glMultMatrixf ";
-    __real_glMultMatrixf(m);
-}
-void __wrap_glGetFloatv(GLenum which, GLfloat *m) {
-    calls += "glGetFloatv ";
-    __real_glGetFloatv(which, m);
-}
-}
+// Each wrapped call is recorded, then made on the offscreen context. ELF's linker wraps the call
+// itself; a Windows program calls GL through its import pointers, so there the pointer is
+// wrapped, and holds the recording call.
+#ifdef _WIN32
+#define RECORDED(name, params, args)                                                               \
+    extern "C" void(APIENTRY * __real___imp_##name) params;                                        \
+    static void APIENTRY recorded_##name params {                                                  \
+        calls += #name " ";                                                                        \
+        __real___imp_##name args;                                                                  \
+    }                                                                                              \
+    extern "C" {                                                                                   \
+    void(APIENTRY * __wrap___imp_##name) params = recorded_##name;                                 \
+    }
+#else
+#define RECORDED(name, params, args)                                                               \
+    extern "C" void __real_##name params;                                                          \
+    extern "C" void __wrap_##name params {                                                         \
+        calls += #name " ";                                                                        \
+        __real_##name args;                                                                        \
+    }
+#endif
+RECORDED(glPushMatrix, (void), ())
+RECORDED(glPopMatrix, (void), ())
+RECORDED(glLoadIdentity, (void), ())
+RECORDED(glRotatef, (GLfloat angle, GLfloat x, GLfloat y, GLfloat z), (angle, x, y, z))
+RECORDED(glMultMatrixf, (const GLfloat *m), (m))
+RECORDED(glGetFloatv, (GLenum which, GLfloat *m), (which, m))
 
 namespace {
 

@@ -63,9 +63,13 @@ Window window_wait(Display *display, const char *title, int timeout_ms) {
 }
 
 bool window_move(Display *display, Window window, int x, int y) {
-    XMoveWindow(display, window, x, y);
-    XSync(display, False);
     for (int i = 0; i < 200; i++) {
+        // Asked again every 100 ms: a program may place its window once more after mapping it,
+        // as wine does for a Windows program's.
+        if (i % 20 == 0) {
+            XMoveWindow(display, window, x, y);
+            XSync(display, False);
+        }
         XWindowAttributes a;
         if (XGetWindowAttributes(display, window, &a) && a.x == x && a.y == y) {
             return true;
