@@ -48,8 +48,7 @@ BENCHMARK(drag_step);
 // normalisation of the new point q, and the chord from the previous point p, which becomes q.
 double floor_chord(int i, double p[3], double q[3]) {
     sphere_point(path_x(i), path_y(i), q);
-    return std::sqrt((q[0] - p[0]) * (q[0] - p[0]) + (q[1] - p[1]) * (q[1] - p[1]) +
-                     (q[2] - p[2]) * (q[2] - p[2]));
+    return chord(p, q);
 }
 
 // The same points through the floor's arithmetic alone.

@@ -1,4 +1,5 @@
-// The trackball's sphere as this benchmark computes it for itself, in a 300 x 300 window.
+// The trackball's sphere as this benchmark computes it for itself, in a 300 x 300 window, and
+// the distance between two of its points.
 #ifndef ZELM3D_BENCH_SPHERE_POINT_H
 #define ZELM3D_BENCH_SPHERE_POINT_H
 
@@ -15,6 +16,12 @@ inline void sphere_point(int x, int y, double q[3]) {
     q[0] = vx * a;
     q[1] = vy * a;
     q[2] = vz * a;
+}
+
+// The distance between the sphere points p and q.
+inline double chord(const double p[3], const double q[3]) {
+    return std::sqrt((q[0] - p[0]) * (q[0] - p[0]) + (q[1] - p[1]) * (q[1] - p[1]) +
+                     (q[2] - p[2]) * (q[2] - p[2]));
 }
 
 #endif

@@ -156,9 +156,7 @@ double steady_spin_rate(const XServer &server, const std::string &counter, const
     pointer_button(server.display, 2, true);
     const double start = now_s();
     for (int i = 1; i <= 100; i++) {
-        while (now_s() < start + 0.002 * i) {
-            pause_s(0.0002);
-        }
+        pause_until_s(start + 0.002 * i);
         on_circle(i);
     }
     pause_s(0.001);
@@ -217,9 +215,7 @@ bool flick(const XServer &server, const std::string &counter, const char *progra
     pause_s(hold_s);
     const double start = now_s();
     for (int ms = 1; ms <= moving_ms; ms++) {
-        while (now_s() < start + 0.001 * ms) {
-            pause_s(0.0002);
-        }
+        pause_until_s(start + 0.001 * ms);
         pointer_move(server.display, window, x + speed * ms, 150);
     }
     pause_s(0.001);
@@ -231,8 +227,7 @@ bool flick(const XServer &server, const std::string &counter, const char *progra
     sphere_point(x + speed * (moving_ms - 50), 150, p);
     for (int ms = moving_ms - 49; ms <= moving_ms; ms++) {
         sphere_point(x + speed * ms, 150, q);
-        degrees += 90 * std::sqrt((q[0] - p[0]) * (q[0] - p[0]) + (q[1] - p[1]) * (q[1] - p[1]) +
-                                  (q[2] - p[2]) * (q[2] - p[2]));
+        degrees += 90 * chord(p, q);
         std::copy(q, q + 3, p);
     }
     f->hand = degrees / 0.050;

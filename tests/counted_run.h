@@ -32,6 +32,13 @@ inline void pause_s(double seconds) {
     nanosleep(&t, nullptr);
 }
 
+// Waits until now_s() reaches `s`, in steps of 0.2 ms, so that timed input keeps its pace.
+inline void pause_until_s(double s) {
+    while (now_s() < s) {
+        pause_s(0.0002);
+    }
+}
+
 // The swap counter's path as LD_PRELOAD can hold it. ld.so splits LD_PRELOAD at spaces and
 // colons, so a library in a folder whose path holds one is linked from a private folder in /tmp
 // under a name without them; the link goes when the process ends. Empty if it cannot be made.
@@ -182,18 +189,18 @@ struct CountedRun {
         while (now_s() < end) {
             pause_s(0.005);
             rotation(now, &now_ns);
-            // The turn r = now x before^T: its trace is the sum of the products of elements, and
-            // its skew part is its axis times the sine of its angle.
-            double trace = 0, r[3][3];
+            // The turn r = now x before^T: its trace is one plus twice the cosine of its angle,
+            // and its skew part is its axis times the sine of its angle.
+            double r[3][3];
             for (int i = 0; i < 3; i++) {
                 for (int j = 0; j < 3; j++) {
-                    trace += static_cast<double>(now[4 * j + i]) * before[4 * j + i];
                     r[i][j] = 0;
                     for (int k = 0; k < 3; k++) {
                         r[i][j] += static_cast<double>(now[4 * k + i]) * before[4 * k + j];
                     }
                 }
             }
+            const double trace = r[0][0] + r[1][1] + r[2][2];
             const double angle = std::acos(std::max(-1.0, std::min(1.0, (trace - 1) / 2)));
             double share = 1;
             if (axis != nullptr) {

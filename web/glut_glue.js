@@ -57,13 +57,19 @@ mergeInto(LibraryManager.library, {
     };
   },
 
-  // GLUT's own handler, less its one fault: the callback gets the new position, not the last.
-  $zelm3dMousemove__deps: ['$GLUT', '$Browser'],
-  $zelm3dMousemove: function(event) {
-    var lastX = Browser.mouseX;
-    var lastY = Browser.mouseY;
+  // Takes the event's position, in GLUT's window pixels, as the pointer's; false if it has not
+  // moved since the last.
+  $zelm3dMoved__deps: ['$Browser'],
+  $zelm3dMoved: function(event) {
+    var lastX = Browser.mouseX, lastY = Browser.mouseY;
     Browser.calculateMouseEvent(event);
-    if (Browser.mouseX == lastX && Browser.mouseY == lastY) return;
+    return Browser.mouseX != lastX || Browser.mouseY != lastY;
+  },
+
+  // GLUT's own handler, less its one fault: the callback gets the new position, not the last.
+  $zelm3dMousemove__deps: ['$GLUT', '$zelm3dMoved'],
+  $zelm3dMousemove: function(event) {
+    if (!zelm3dMoved(event)) return;
     var callback = GLUT.buttons == 0 ? (event.target == Module['canvas'] && GLUT.passiveMotionFunc)
                                      : GLUT.motionFunc;
     if (callback) {
@@ -86,7 +92,7 @@ mergeInto(LibraryManager.library, {
 
   // One finger or pen on the canvas at a time, as the middle button: `id` is its pointer, or
   // null.
-  $zelm3dPointer__deps: ['$GLUT', '$Browser', '$zelm3dCaught'],
+  $zelm3dPointer__deps: ['$GLUT', '$Browser', '$zelm3dCaught', '$zelm3dMoved'],
   $zelm3dPointer: {
     id: null,
     listen: function() {
@@ -95,12 +101,10 @@ mergeInto(LibraryManager.library, {
       var pointer = zelm3dPointer;
       // A finger on the canvas turns the cube: the page neither scrolls nor zooms under it.
       canvas.style.touchAction = 'none';
-      // Where the pointer is, in GLUT's window pixels; false if it has not moved since.
+      // Where the pointer is, with the keys held; false if it has not moved since.
       function at(event) {
-        var lastX = Browser.mouseX, lastY = Browser.mouseY;
-        Browser.calculateMouseEvent(event);
         GLUT.saveModifiers(event);
-        return Browser.mouseX != lastX || Browser.mouseY != lastY;
+        return zelm3dMoved(event);
       }
       function button(state) {
         if (GLUT.mouseFunc) {

@@ -28,12 +28,13 @@ async function answer(root, request) {
   } catch {
     return { status: 400 };
   }
-  const type = types[extname(path === '/' ? 'zelm3d.html' : path)];
-  if (type === undefined || path.includes('\0')) {
+  const name = path === '/' ? '/zelm3d.html' : path;
+  const type = types[extname(name)];
+  if (type === undefined || name.includes('\0')) {
     return { status: 404 };
   }
   try {
-    const file = await realpath(join(root, path === '/' ? 'zelm3d.html' : path));
+    const file = await realpath(join(root, name));
     if (!file.startsWith(root + sep)) {
       return { status: 404 };
     }

@@ -3,6 +3,7 @@
 // ZELM3D_WEB_BUILD names the web build's folder (build-web by default) and CHROMIUM the browser
 // (chromium on PATH by default).
 import assert from 'node:assert/strict';
+import { after, before } from 'node:test';
 import { execFileSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { dirname, resolve } from 'node:path';
@@ -47,6 +48,15 @@ export async function start() {
       server.close();
     },
   };
+}
+
+// The server and the browser for the tests of the describe block that calls it, started before
+// them and stopped after them: `session.browser` and `session.address(path)` while they run.
+export function inSession() {
+  const session = {};
+  before(async () => Object.assign(session, await start()));
+  after(async () => session.stop?.());
+  return session;
 }
 
 // A fresh page at `url` on `device` (a puppeteer device, or a viewport of 400 x 400 CSS

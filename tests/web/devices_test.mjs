@@ -4,13 +4,13 @@
 // canvas's accessible name, the console, the end after Escape and a query that is not valid
 // percent-encoding. With ZELM3D_WEB_PHONE_SCREENSHOT naming a PNG file, the layout test takes
 // the docs' picture of the page on a small phone into it.
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { KnownDevices } from 'puppeteer-core';
 
 import {
-  blendedPixels, capture, differences, expectedConsole, frames, open as openPage, origin, pause,
-  sample, samePicture, slowDrag, spinning, squareFaults, start,
+  blendedPixels, capture, differences, expectedConsole, frames, inSession, open as openPage,
+  origin, pause, samePicture, sample, slowDrag, spinning, squareFaults,
 } from './browser.mjs';
 
 // A phone narrower than any of puppeteer's: the layout's least width.
@@ -68,17 +68,15 @@ function viewport(page) {
 }
 
 describe('the web page on phones, tablets and high-density screens', () => {
-  let browser, address, stop;
+  const session = inSession();
 
-  before(async () => {
-    ({ browser, address, stop } = await start());
-  });
+  const open = (device, query = '') => openPage(session.browser, session.address(`zelm3d.html${query}`), device);
 
-  after(async () => {
-    await stop?.();
-  });
-
-  const open = (device, query = '') => openPage(browser, address(`zelm3d.html${query}`), device);
+  // The page on a phone, with fingers on its screen and the canvas's corner.
+  async function onPhone(device) {
+    const view = await open(device);
+    return { view, page: view.page, fingers: await touchscreen(view.page), at: await origin(view) };
+  }
 
   for (const { name, device } of phones) {
     it(`is laid out for ${name}'s width, square and readable, with no sideways scroll`, async () => {
@@ -115,11 +113,8 @@ describe('the web page on phones, tablets and high-density screens', () => {
   }
 
   it('turns the cube under one finger, and neither scrolls nor zooms the page', async () => {
-    const view = await open(KnownDevices['iPhone SE']);
-    const { page } = view;
+    const { view, page, fingers, at } = await onPhone(KnownDevices['iPhone SE']);
     await page.evaluate(() => { document.body.style.minHeight = '3000px'; });
-    const fingers = await touchscreen(page);
-    const at = await origin(view);
     const first = await capture(view);
     // Upwards over the canvas: off it, the same gesture scrolls the page down.
     await fingers.down([[at.x + 150, at.y + 200]]);
@@ -148,10 +143,7 @@ describe('the web page on phones, tablets and high-density screens', () => {
   });
 
   it('spins after 5 of 5 touch flicks, and after none of 5 lifts that held still first', async () => {
-    const view = await open(KnownDevices['iPhone 13']);
-    const { page } = view;
-    const fingers = await touchscreen(page);
-    const at = await origin(view);
+    const { page, fingers, at } = await onPhone(KnownDevices['iPhone 13']);
     const drag = async (holdMs) => {
       await stroke(page, fingers, at, holdMs);
       return spinning(page);
@@ -166,10 +158,7 @@ describe('the web page on phones, tablets and high-density screens', () => {
   });
 
   it('leaves the page unzoomed under a pinch on the canvas, and a second finger turns nothing', async () => {
-    const view = await open(KnownDevices['iPhone 13']);
-    const { page } = view;
-    const fingers = await touchscreen(page);
-    const at = await origin(view);
+    const { view, page, fingers, at } = await onPhone(KnownDevices['iPhone 13']);
     await fingers.pinch(at.x + 150, at.y + 150);
     await pause(300);
     assert.equal((await viewport(page)).scale, 1, 'a pinch on the canvas zoomed the page');
@@ -285,13 +274,11 @@ describe('the web page on phones, tablets and high-density screens', () => {
     await frames(desktop.page, 3);
     assert.deepEqual(desktop.said, expectedConsole);
 
-    const phone = await open(KnownDevices['iPhone 13']);
-    const fingers = await touchscreen(phone.page);
-    const on = await origin(phone);
-    await stroke(phone.page, fingers, on, 0);
-    await fingers.pinch(on.x + 150, on.y + 150);
+    const phone = await onPhone(KnownDevices['iPhone 13']);
+    await stroke(phone.page, phone.fingers, phone.at, 0);
+    await phone.fingers.pinch(phone.at.x + 150, phone.at.y + 150);
     await pause(200);
-    assert.deepEqual(phone.said, expectedConsole);
+    assert.deepEqual(phone.view.said, expectedConsole);
     await desktop.page.close();
     await phone.page.close();
   });

@@ -2,13 +2,13 @@
 // tests' own (glue_probe.c), built for the web with the glue as the viewer is: one loop of idle
 // frames however often the idle callback is set, a window-status callback that is replaced or
 // removed, and an exit() from any callback that ends the program as Escape's does.
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { frames, origin, pause, start } from './browser.mjs';
+import { frames, inSession, origin, pause } from './browser.mjs';
 
 // The probe running `what`, with its printed lines and the page's errors.
-async function probe(browser, address, what) {
+async function probe({ browser, address }, what) {
   const page = await browser.newPage();
   const lines = [], errors = [];
   page.on('console', (m) => {
@@ -57,18 +57,10 @@ const drive = {
 };
 
 describe("the page's glue for Emscripten's GLUT", () => {
-  let browser, address, stop;
-
-  before(async () => {
-    ({ browser, address, stop } = await start());
-  });
-
-  after(async () => {
-    await stop?.();
-  });
+  const session = inSession();
 
   it('keeps one animation-frame loop when the idle callback sets itself again', async () => {
-    const view = await probe(browser, address, 'idle-sets-idle');
+    const view = await probe(session, 'idle-sets-idle');
     const count = () => view.page.evaluate(() => Module.zelm3dIdleCalls());
     const frameCount = () => view.page.evaluate(() => new Promise((done) => {
       let n = 0;
@@ -89,7 +81,7 @@ describe("the page's glue for Emscripten's GLUT", () => {
 
   // Hides the probe's tab behind another and shows it again.
   async function hideAndShow(view) {
-    const other = await browser.newPage();
+    const other = await session.browser.newPage();
     await other.bringToFront();
     await view.page.waitForFunction(() => document.hidden);
     await view.page.bringToFront();
@@ -99,13 +91,13 @@ describe("the page's glue for Emscripten's GLUT", () => {
   }
 
   it('replaces the window-status callback with the next, and removes it with NULL', async () => {
-    const replaced = await probe(browser, address, 'status-replace');
+    const replaced = await probe(session, 'status-replace');
     await hideAndShow(replaced);
     assert.deepEqual(replaced.lines.filter((l) => l.startsWith('status')), ['status B 0', 'status B 1']);
     assert.deepEqual(replaced.errors, []);
     await replaced.page.close();
 
-    const removed = await probe(browser, address, 'status-remove');
+    const removed = await probe(session, 'status-remove');
     await hideAndShow(removed);
     assert.deepEqual(removed.lines.filter((l) => l.startsWith('status')), []);
     assert.deepEqual(removed.errors, []);
@@ -114,7 +106,7 @@ describe("the page's glue for Emscripten's GLUT", () => {
 
   for (const callback of Object.keys(drive)) {
     it(`ends the program with its status on an exit() from the ${callback} callback, and runs nothing after`, async () => {
-      const view = await probe(browser, address, `exit-from-${callback}`);
+      const view = await probe(session, `exit-from-${callback}`);
       const at = await origin(view);
       await drive[callback](view, at);
       await view.page.waitForFunction(() => window.probeExitStatus !== undefined, { timeout: 5000 });

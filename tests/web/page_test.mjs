@@ -4,29 +4,21 @@
 // console and the idle callbacks. ZELM3D_E2E_PICTURES names the folder of the desktop's
 // pictures. With ZELM3D_WEB_SCREENSHOT naming a PNG file, the first test takes the README's
 // picture of the page into it.
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
 
 import {
-  capture, changesOver, differences, expectedConsole, frames, idleCalls, open as openPage, pause,
-  quickDrag, readPpm, samePicture, slowDrag, squareFaults, start,
+  capture, changesOver, differences, expectedConsole, frames, idleCalls, inSession,
+  open as openPage, pause, quickDrag, readPpm, samePicture, slowDrag, squareFaults,
 } from './browser.mjs';
 
 const pictures = process.env.ZELM3D_E2E_PICTURES;
 
 describe('the web page', () => {
-  let browser, address, stop;
+  const session = inSession();
 
-  before(async () => {
-    ({ browser, address, stop } = await start());
-  });
-
-  after(async () => {
-    await stop?.();
-  });
-
-  const open = () => openPage(browser, address());
+  const open = () => openPage(session.browser, session.address());
 
   it('is titled as the window and draws the exact first frame', async () => {
     const view = await open();
@@ -101,7 +93,7 @@ describe('the web page', () => {
     const view = await open();
     await quickDrag(view);
     assert.ok(await changesOver(view, 200));
-    const other = await browser.newPage();
+    const other = await session.browser.newPage();
     await other.bringToFront();
     await view.page.waitForFunction(() => document.hidden);
     const idle = () => idleCalls(view.page);
