@@ -63,9 +63,22 @@ void keyboard(unsigned char key, int x, int y) {
     }
 }
 
+// Whether the left button's press, made with Shift held, went to the trackball as the middle
+// button's: its release then goes there too, Shift or not, so that letting go of Shift first
+// leaves no drag open, and a release with Shift whose press had none ends no drag.
+static bool left_is_middle = false;
+
 void mouse(int button, int state, int x, int y) {
-    if (button == GLUT_LEFT_BUTTON && (glutGetModifiers() & GLUT_ACTIVE_SHIFT) != 0) {
-        button = GLUT_MIDDLE_BUTTON;
+    if (button == GLUT_LEFT_BUTTON) {
+        if (state == GLUT_DOWN) {
+            left_is_middle = (glutGetModifiers() & GLUT_ACTIVE_SHIFT) != 0;
+        }
+        if (left_is_middle) {
+            button = GLUT_MIDDLE_BUTTON;
+        }
+        if (state == GLUT_UP) {
+            left_is_middle = false;
+        }
     }
     gltb_on_mouse(button, state, x, y);
     glutPostRedisplay();

@@ -17,8 +17,8 @@ void reshape(int width, int height);
 // Ends the program with status 0 on Escape (27) and ignores every other key.
 void keyboard(unsigned char key, int x, int y);
 
-// Forwards a button event at pixel (x, y) to the trackball; Shift with the left button stands
-// in for the middle button.
+// Forwards a button event at pixel (x, y) to the trackball; a left press with Shift held, and
+// the release that ends it, stand in for the middle button's.
 void mouse(int button, int state, int x, int y);
 
 // Forwards a movement to pixel (x, y) with a button held to the trackball.

@@ -1,4 +1,5 @@
-// The trackball's entry points, and the specified mode: each drag step sets an increment (an
+// The trackball's entry points, which act on the current GLUT window's trackball as GLUT's own
+// calls act on the current window, and the specified mode: each drag step sets an increment (an
 // angle about an axis) that every frame folds in again, on GL's matrix stack.
 
 // The trackball's preconditions are checked in every build, Release included.
@@ -11,22 +12,76 @@
 
 #include <GL/glut.h>
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
-GltbBall gltb_ball;
-GltbIncrement gltb_increment;
-GltbFollow gltb_following;
+GltbTrackball gltb_trackballs[gltb_capacity];
+GltbTrackball *gltb_current = nullptr;
 
-// The preconditions name the driving button as gltb_button, as a failed one reports it.
-static const int &gltb_button = gltb_ball.button;
+// The switches thrown while no window was current, before glutCreateWindow: every trackball set
+// up afterwards starts with them.
+static GltbSwitches gltb_first_switches;
+
+// Whether some window has been set up since the start: before that, a call other than a switch
+// is a programming error.
+static bool gltb_set_up_once = false;
 
 void gltb_reset(void) {
-    gltb_ball = {};
-    gltb_increment = {};
-    gltb_following = {};
+    std::fill(gltb_trackballs, gltb_trackballs + gltb_capacity, GltbTrackball{});
+    gltb_current = nullptr;
+    gltb_first_switches = {};
+    gltb_set_up_once = false;
+}
+
+// The slot of GLUT window `window`, or null. Window ids are looked up, not indexed by: GLUT gives
+// menus ids too, so a program's windows may be 1, 5, 6 and 7.
+static GltbTrackball *gltb_find(int window) {
+    for (GltbTrackball &t : gltb_trackballs) {
+        if (t.in_use && t.window == window) {
+            return &t;
+        }
+    }
+    return nullptr;
+}
+
+// Makes the current GLUT window's trackball the current one; false where that window has none
+// set up, and the call then does nothing. Aborts before any set-up at all.
+static bool gltb_enter(void) {
+    assert(gltb_set_up_once && "call gltb_setup first");
+    gltb_current = gltb_find(glutGetWindow());
+    return gltb_current != nullptr && gltb_current->ball.button != -1;
+}
+
+// Makes the current GLUT window's slot the current trackball, taking a free one with the first
+// switches where the window has none; aborts, naming the limit, when every slot is taken.
+static GltbTrackball &gltb_take_slot(void) {
+    const int window = glutGetWindow();
+    gltb_current = gltb_find(window);
+    if (gltb_current == nullptr) {
+        for (GltbTrackball &t : gltb_trackballs) {
+            if (!t.in_use) {
+                gltb_current = &t;
+                break;
+            }
+        }
+        if (gltb_current == nullptr) {
+            std::fprintf(stderr,
+                         "zelm3d-trackball: at most %d windows have a trackball at once; call "
+                         "gltb_teardown in a window that is done with its trackball\n",
+                         gltb_capacity);
+            std::abort();
+        }
+        *gltb_current = GltbTrackball{};
+        gltb_current->in_use = true;
+        gltb_current->window = window;
+        gltb_current->switches = gltb_first_switches;
+    }
+    return *gltb_current;
 }
 
 // Whether m is the identity, element for element.
@@ -39,63 +94,141 @@ static bool gltb_is_identity(const float m[16]) {
     return true;
 }
 
-void gltb_setup(int button) {
-    gltb_ball.button = button;
-    gltb_increment.angle = 0;
-    gltb_increment.undrawn = false;
-    gltb_following = {}; // a release with no press since spins nothing
-
-    // GL hands out the identity in its own matrix layout. Without a current context GL ignores
-    // every call, and the rotation would stay all zero: a model that is never drawn.
-    std::memset(gltb_ball.matrix, 0, sizeof gltb_ball.matrix);
-    glPushMatrix();
-    glLoadIdentity();
-    glGetFloatv(GL_MODELVIEW_MATRIX, gltb_ball.matrix);
-    glPopMatrix();
-    assert(gltb_is_identity(gltb_ball.matrix) &&
-           "gltb_setup needs a current GL context with the model-view matrix selected: call it "
-           "after glutCreateWindow");
-}
-
-void gltb_resize(int width, int height) {
-    assert(gltb_button != -1 && "call gltb_setup first");
-    gltb_ball.width = width;
-    gltb_ball.height = height;
-}
-
 static void gltb_spin_idle(void) {
-    glutPostRedisplay();
+    for (const GltbTrackball &t : gltb_trackballs) {
+        if (t.in_use && t.switches.use_idle && t.ball.spinning && t.ball.visible) {
+            glutPostWindowRedisplay(t.window);
+        }
+    }
 }
 
-// Frames are asked for only while the spin is on and the window can be seen: GLUT draws nothing
-// for a hidden or covered window, and would call the idle callback in a tight loop.
+// One idle callback serves every window whose spin asks for frames through it. Frames are asked
+// for only while a window spins and can be seen: GLUT draws nothing for a hidden or covered
+// window, and would call the idle callback in a tight loop for it.
 static void gltb_request_spin_frames(void) {
-    glutIdleFunc(gltb_ball.spinning && gltb_ball.visible ? gltb_spin_idle : NULL);
+    bool wanted = false;
+    for (const GltbTrackball &t : gltb_trackballs) {
+        wanted = wanted || (t.in_use && t.switches.use_idle && t.ball.spinning && t.ball.visible);
+    }
+    glutIdleFunc(wanted ? gltb_spin_idle : NULL);
 }
 
-// Ends a spin in progress and takes out its idle callback.
-static void gltb_stop_spin(void) {
-    if (gltb_ball.spinning) {
-        gltb_ball.spinning = false;
+// Asks for the frames that trackball t's spin needs, or hands the idle callback back, unless t
+// leaves GLUT's idle callback to the program.
+static void gltb_update_idle(const GltbTrackball &t) {
+    if (t.switches.use_idle) {
         gltb_request_spin_frames();
     }
 }
 
+// Ends trackball t's spin in progress and takes out its idle callback, as a slow release does.
+static void gltb_stop_spin(GltbTrackball &t) {
+    if (t.ball.spinning) {
+        t.ball.spinning = false;
+        gltb_update_idle(t);
+    }
+}
+
+// Gives the current window a trackball driven by `button`, or sets its trackball up again: the
+// increment 0, no spin, the hand not yet timed. The caller writes the identity.
+static GltbTrackball &gltb_set_up(int button) {
+    GltbTrackball &t = gltb_take_slot();
+    gltb_stop_spin(t);
+    t.ball.button = button;
+    t.increment.angle = 0;
+    t.increment.undrawn = false;
+    t.following = {}; // a release with no press since spins nothing
+    gltb_set_up_once = true;
+    return t;
+}
+
+void gltb_setup(int button) {
+    float *matrix = gltb_set_up(button).ball.matrix;
+    // GL hands out the identity in its own matrix layout. Without a current context GL ignores
+    // every call, and the rotation would stay all zero: a model that is never drawn.
+    std::memset(matrix, 0, 16 * sizeof *matrix);
+    glPushMatrix();
+    glLoadIdentity();
+    glGetFloatv(GL_MODELVIEW_MATRIX, matrix);
+    glPopMatrix();
+    assert(gltb_is_identity(matrix) &&
+           "gltb_setup needs a current GL context with the model-view matrix selected: call it "
+           "after glutCreateWindow");
+}
+
+void gltb_setup_without_gl(int button) {
+    float *matrix = gltb_set_up(button).ball.matrix;
+    for (int i = 0; i < 16; i++) {
+        matrix[i] = i % 5 == 0 ? 1.0f : 0.0f;
+    }
+}
+
+void gltb_teardown(void) {
+    const bool set_up = gltb_enter();
+    if (gltb_current == nullptr) {
+        return;
+    }
+    // Its spin's frames end with it; the slot is free for another window.
+    const bool asked_for_frames = set_up && gltb_current->ball.spinning;
+    const bool use_idle = gltb_current->switches.use_idle;
+    *gltb_current = GltbTrackball{};
+    gltb_current = nullptr;
+    if (asked_for_frames && use_idle) {
+        gltb_request_spin_frames();
+    }
+}
+
+void gltb_resize(int width, int height) {
+    if (!gltb_enter()) {
+        return;
+    }
+    GltbBall &b = gltb_current->ball;
+    b.sized = true;
+    b.width = width;
+    b.height = height;
+}
+
 void gltb_set_spin(bool enabled) {
-    gltb_ball.spin = enabled;
+    if (glutGetWindow() == 0) {
+        gltb_first_switches.spin = enabled;
+        return;
+    }
+    GltbTrackball &t = gltb_take_slot();
+    t.switches.spin = enabled;
     // Switched off, the trackball hands the idle callback back: a spin in progress ends here,
     // with its own idle callback taken out, and none is put in again until it is switched on.
     // An open drag keeps its last step until its release.
     // While the window is hidden the program may hold the idle callback, so it is left alone.
-    if (!enabled && gltb_ball.spinning) {
-        gltb_ball.spinning = false;
-        if (!gltb_ball.dragging) {
-            gltb_increment.angle = 0;
+    if (!enabled && t.ball.spinning) {
+        t.ball.spinning = false;
+        if (!t.ball.dragging) {
+            t.increment.angle = 0;
         }
-        if (gltb_ball.visible) {
-            glutIdleFunc(NULL);
+        if (t.ball.visible) {
+            gltb_update_idle(t);
         }
     }
+}
+
+void gltb_use_idle(bool enabled) {
+    if (glutGetWindow() == 0) {
+        gltb_first_switches.use_idle = enabled;
+        return;
+    }
+    GltbTrackball &t = gltb_take_slot();
+    if (t.switches.use_idle == enabled) {
+        return;
+    }
+    t.switches.use_idle = enabled;
+    // A spin in progress that can be seen takes its frames along: asked for through the idle
+    // callback, or the idle callback handed back to the program.
+    if (t.ball.spinning && t.ball.visible) {
+        gltb_request_spin_frames();
+    }
+}
+
+bool gltb_spinning(void) {
+    return gltb_enter() && gltb_current->ball.spinning;
 }
 
 // GL multiplies in single precision, so every fold leaves the rotation a little off orthonormal,
@@ -134,55 +267,159 @@ void gltb_orthonormalise(float m[16]) {
 // Drags along the rim leave axes as short as 1e-10, which some GLs take for no rotation at all;
 // a unit axis turns by the full angle everywhere. Only a finite angle about a finite, non-zero
 // axis counts, so the rotation never takes in an infinity or a NaN.
-static bool gltb_increment_turn(float *angle, Float3 *axis) {
-    const Float3 a = gltb_increment.axis;
+static bool gltb_increment_turn(const GltbIncrement &increment, float *angle, Float3 *axis) {
+    const Float3 a = increment.axis;
     *angle = 0;
     *axis = {0, 0, 0};
     const double length =
         std::sqrt(static_cast<double>(a.x) * a.x + static_cast<double>(a.y) * a.y +
                   static_cast<double>(a.z) * a.z);
-    if (!std::isfinite(gltb_increment.angle) || !std::isfinite(length) || length == 0) {
+    if (!std::isfinite(increment.angle) || !std::isfinite(length) || length == 0) {
         return false;
     }
-    *angle = gltb_increment.angle;
+    *angle = increment.angle;
     *axis = {static_cast<float>(a.x / length), static_cast<float>(a.y / length),
              static_cast<float>(a.z / length)};
     return true;
 }
 
 // Whether the increment turns the model at all.
-static bool gltb_increment_turns(void) {
+static bool gltb_increment_turns(const GltbIncrement &increment) {
     float angle;
     Float3 axis;
-    return gltb_increment_turn(&angle, &axis) && angle != 0;
+    return gltb_increment_turn(increment, &angle, &axis) && angle != 0;
 }
 
 void gltb_apply(void) {
-    assert(gltb_button != -1 && "call gltb_setup first");
-    if (gltb_ball.follow) {
-        gltb_follow_apply();
+    if (!gltb_enter()) {
+        return;
+    }
+    GltbTrackball &t = *gltb_current;
+    if (t.switches.follow) {
+        gltb_follow_fold();
+        glMultMatrixf(t.ball.matrix);
         return;
     }
 
     float angle;
     Float3 axis;
-    gltb_increment_turn(&angle, &axis);
-    gltb_increment.undrawn = false;
+    gltb_increment_turn(t.increment, &angle, &axis);
+    t.increment.undrawn = false;
 
     // The increment goes on the left, so its axis is in eye orientation whatever the rotation
     // so far.
     float before[16];
-    std::memcpy(before, gltb_ball.matrix, sizeof before);
+    std::memcpy(before, t.ball.matrix, sizeof before);
     glPushMatrix();
     glLoadIdentity();
     glRotatef(angle, axis.x, axis.y, axis.z);
-    glMultMatrixf(gltb_ball.matrix);
-    glGetFloatv(GL_MODELVIEW_MATRIX, gltb_ball.matrix);
+    glMultMatrixf(t.ball.matrix);
+    glGetFloatv(GL_MODELVIEW_MATRIX, t.ball.matrix);
     glPopMatrix();
-    if (std::memcmp(before, gltb_ball.matrix, sizeof before) != 0) {
-        gltb_orthonormalise(gltb_ball.matrix);
+    if (std::memcmp(before, t.ball.matrix, sizeof before) != 0) {
+        gltb_orthonormalise(t.ball.matrix);
     }
-    glMultMatrixf(gltb_ball.matrix);
+    glMultMatrixf(t.ball.matrix);
+}
+
+void gltb_apply_to(float matrix[16]) {
+    if (!gltb_enter()) {
+        return;
+    }
+    GltbTrackball &t = *gltb_current;
+    // The same fold as gltb_apply's, in double rather than on GL's matrix stack.
+    float angle;
+    Float3 axis;
+    if (t.switches.follow) {
+        gltb_follow_fold();
+    } else if (gltb_increment_turn(t.increment, &angle, &axis)) {
+        t.increment.undrawn = false;
+        gltb_fold(gltb_quaternion(angle, axis.x, axis.y, axis.z));
+    } else {
+        t.increment.undrawn = false;
+    }
+
+    // matrix x rotation, column-major, as glMultMatrixf multiplies.
+    const float *r = t.ball.matrix;
+    float product[16];
+    for (int column = 0; column < 4; column++) {
+        for (int row = 0; row < 4; row++) {
+            double sum = 0;
+            for (int k = 0; k < 4; k++) {
+                sum += static_cast<double>(matrix[4 * k + row]) * r[4 * column + k];
+            }
+            product[4 * column + row] = static_cast<float>(sum);
+        }
+    }
+    std::memcpy(matrix, product, sizeof product);
+}
+
+void gltb_get_rotation(float rotation[16]) {
+    if (!gltb_enter()) {
+        for (int i = 0; i < 16; i++) {
+            rotation[i] = i % 5 == 0 ? 1.0f : 0.0f;
+        }
+        return;
+    }
+    std::memcpy(rotation, gltb_current->ball.matrix, sizeof gltb_current->ball.matrix);
+}
+
+// How far a rotation may be off in any element: a matrix a program built in single precision
+// from sines and cosines is off by some 1e-7, one it read back from a long chain of products by
+// some 1e-5.
+static constexpr double gltb_rotation_tolerance = 1e-3;
+
+// Whether the column-major m is a rotation: finite, with no translation and no projective row,
+// columns of unit length at right angles to each other, and no reflection.
+static bool gltb_is_rotation(const float m[16]) {
+    for (int i = 0; i < 16; i++) {
+        if (!std::isfinite(m[i])) {
+            return false;
+        }
+        const bool rotation_part = i < 12 && i % 4 != 3;
+        if (!rotation_part && std::fabs(m[i] - (i == 15 ? 1.0 : 0.0)) > gltb_rotation_tolerance) {
+            return false;
+        }
+    }
+    for (int a = 0; a < 3; a++) {
+        for (int b = a; b < 3; b++) {
+            double dot = 0;
+            for (int k = 0; k < 3; k++) {
+                dot += static_cast<double>(m[4 * a + k]) * m[4 * b + k];
+            }
+            if (std::fabs(dot - (a == b ? 1.0 : 0.0)) > gltb_rotation_tolerance) {
+                return false;
+            }
+        }
+    }
+    const double determinant =
+        static_cast<double>(m[0]) *
+            (static_cast<double>(m[5]) * m[10] - static_cast<double>(m[6]) * m[9]) -
+        static_cast<double>(m[4]) *
+            (static_cast<double>(m[1]) * m[10] - static_cast<double>(m[2]) * m[9]) +
+        static_cast<double>(m[8]) *
+            (static_cast<double>(m[1]) * m[6] - static_cast<double>(m[2]) * m[5]);
+    return determinant > 0;
+}
+
+bool gltb_set_rotation(const float rotation[16]) {
+    if (!gltb_enter() || !gltb_is_rotation(rotation)) {
+        return false;
+    }
+    GltbTrackball &t = *gltb_current;
+    float *matrix = t.ball.matrix;
+    for (int i = 0; i < 16; i++) {
+        const bool rotation_part = i < 12 && i % 4 != 3;
+        matrix[i] = rotation_part ? rotation[i] : i == 15 ? 1.0f : 0.0f;
+    }
+    gltb_orthonormalise(matrix);
+    // The model holds still where it was put: no spin, and no turn from before it. A drag in
+    // progress goes on from here with its next motion.
+    gltb_stop_spin(t);
+    t.increment.angle = 0;
+    t.increment.undrawn = false;
+    t.following.undrawn = GltbQuaternion{};
+    return true;
 }
 
 // Writes into v the point of the virtual sphere under pixel (x, y) of a width x height window.
@@ -205,24 +442,37 @@ static void gltb_map_to_sphere(int x, int y, int width, int height, Float3 *v) {
     v->z = static_cast<float>(static_cast<double>(v->z) * a);
 }
 
-// A window with no width or no height has no sphere to map onto; drags there only keep their
-// dragging flag and their time.
-static bool gltb_has_area(void) {
-    return gltb_ball.width != 0 && gltb_ball.height != 0;
+// The current trackball's window size in pixels: the last resize's, or GLUT's window's until a
+// reshape gives one, so that a program with no reshape callback still turns its model.
+static void gltb_size(int *width, int *height) {
+    const GltbBall &b = gltb_current->ball;
+    *width = b.sized ? b.width : glutGet(GLUT_WINDOW_WIDTH);
+    *height = b.sized ? b.height : glutGet(GLUT_WINDOW_HEIGHT);
+}
+
+// Writes into v the current trackball's sphere point under pixel (x, y); false, with nothing
+// written, where the window has no width or no height, and so no sphere to map onto: drags there
+// only keep their dragging flag and their time.
+static bool gltb_sphere_point(int x, int y, Float3 *v) {
+    int width, height;
+    gltb_size(&width, &height);
+    if (width == 0 || height == 0) {
+        return false;
+    }
+    gltb_map_to_sphere(x, y, width, height, v);
+    return true;
 }
 
 void gltb_begin_drag(int x, int y, int time) {
-    assert(gltb_button != -1 && "call gltb_setup first");
-    if (gltb_ball.follow) {
-        gltb_stop_spin(); // the hand holds the ball
+    assert(gltb_set_up_once && "call gltb_setup first");
+    GltbTrackball &t = *gltb_current;
+    if (t.switches.follow) {
+        gltb_stop_spin(t); // the hand holds the ball
         gltb_follow_begin(gltb_clock_ms());
     }
-    gltb_ball.dragging = true;
-    gltb_increment.last_time = time;
-    gltb_ball.point_set = gltb_has_area();
-    if (gltb_ball.point_set) {
-        gltb_map_to_sphere(x, y, gltb_ball.width, gltb_ball.height, &gltb_ball.last_point);
-    }
+    t.ball.dragging = true;
+    t.increment.last_time = time;
+    t.ball.point_set = gltb_sphere_point(x, y, &t.ball.last_point);
 }
 
 // A release this soon after the last motion spins in follow mode: it spans a frame of a display
@@ -230,40 +480,40 @@ void gltb_begin_drag(int x, int y, int time) {
 static constexpr double gltb_follow_quick_ms = 50;
 
 void gltb_end_drag(int time) {
-    assert(gltb_button != -1 && "call gltb_setup first");
-    gltb_ball.dragging = false;
-    if (gltb_ball.follow) {
+    assert(gltb_set_up_once && "call gltb_setup first");
+    GltbTrackball &t = *gltb_current;
+    t.ball.dragging = false;
+    if (t.switches.follow) {
         const double now = gltb_clock_ms();
         const bool quick = now - gltb_follow_last_motion_ms() < gltb_follow_quick_ms;
-        if (quick && gltb_ball.spin && gltb_follow_release(now)) {
-            gltb_ball.spinning = true;
-            gltb_request_spin_frames();
-        } else if (gltb_ball.spin) {
-            gltb_ball.spinning = false;
-            gltb_request_spin_frames();
+        if (quick && t.switches.spin && gltb_follow_release(now)) {
+            t.ball.spinning = true;
+            gltb_update_idle(t);
+        } else if (t.switches.spin) {
+            t.ball.spinning = false;
+            gltb_update_idle(t);
         }
         return;
     }
 
     // Unsigned, so that a release just after the 32-bit millisecond clock wraps is still quick.
     const uint32_t since_last =
-        static_cast<uint32_t>(time) - static_cast<uint32_t>(gltb_increment.last_time);
+        static_cast<uint32_t>(time) - static_cast<uint32_t>(t.increment.last_time);
     // A quick click with no turn to spin by would only ask for frames that show nothing.
-    if (since_last < 10 && gltb_ball.spin && gltb_increment_turns()) {
-        gltb_ball.spinning = true; // the last increment goes on being folded in every frame
-        gltb_request_spin_frames();
+    if (since_last < 10 && t.switches.spin && gltb_increment_turns(t.increment)) {
+        t.ball.spinning = true; // the last increment goes on being folded in every frame
+        gltb_update_idle(t);
     } else {
-        gltb_increment.angle = 0;
-        if (gltb_ball.spin) {
-            gltb_ball.spinning = false;
-            gltb_request_spin_frames();
+        t.increment.angle = 0;
+        if (t.switches.spin) {
+            t.ball.spinning = false;
+            gltb_update_idle(t);
         }
     }
 }
 
 void gltb_on_mouse(int button, int state, int x, int y) {
-    assert(gltb_button != -1 && "call gltb_setup first");
-    if (button != gltb_ball.button) {
+    if (!gltb_enter() || button != gltb_current->ball.button) {
         return;
     }
     if (state == GLUT_DOWN) {
@@ -291,60 +541,71 @@ void gltb_step(Float3 p, Float3 q, float *angle, Float3 *axis) {
 }
 
 void gltb_on_motion(int x, int y) {
-    assert(gltb_button != -1 && "call gltb_setup first");
-    if (!gltb_ball.dragging || !gltb_has_area()) {
+    if (!gltb_enter()) {
+        return;
+    }
+    GltbTrackball &t = *gltb_current;
+    Float3 q;
+    if (!t.ball.dragging || !gltb_sphere_point(x, y, &q)) {
         return;
     }
 
-    Float3 q;
-    gltb_map_to_sphere(x, y, gltb_ball.width, gltb_ball.height, &q);
     // A press while the window had no area left this drag no point to step from, so its first
     // step only finds one.
-    if (gltb_ball.follow) {
-        gltb_follow_step(gltb_ball.point_set ? gltb_ball.last_point : q, q, gltb_clock_ms());
-    } else if (gltb_ball.point_set) {
-        gltb_step(gltb_ball.last_point, q, &gltb_increment.angle, &gltb_increment.axis);
-        gltb_increment.undrawn = true;
+    if (t.switches.follow) {
+        gltb_follow_step(t.ball.point_set ? t.ball.last_point : q, q, gltb_clock_ms());
+    } else if (t.ball.point_set) {
+        gltb_step(t.ball.last_point, q, &t.increment.angle, &t.increment.axis);
+        t.increment.undrawn = true;
     }
-    gltb_ball.point_set = true;
-    gltb_increment.last_time = glutGet(GLUT_ELAPSED_TIME);
-    gltb_ball.last_point = q;
+    t.ball.point_set = true;
+    t.increment.last_time = glutGet(GLUT_ELAPSED_TIME);
+    t.ball.last_point = q;
     glutPostRedisplay();
 }
 
 void gltb_on_window_status(int status) {
-    assert(gltb_button != -1 && "call gltb_setup first");
-    const bool was_visible = gltb_ball.visible;
-    gltb_ball.visible = status == GLUT_FULLY_RETAINED || status == GLUT_PARTIALLY_RETAINED;
+    if (!gltb_enter()) {
+        return;
+    }
+    GltbTrackball &t = *gltb_current;
+    const bool was_visible = t.ball.visible;
+    t.ball.visible = status == GLUT_FULLY_RETAINED || status == GLUT_PARTIALLY_RETAINED;
     // A spin in follow mode goes on from where it was when the window was hidden, with no jump
     // for the time it could not be seen.
-    if (gltb_ball.spinning && gltb_ball.follow && gltb_ball.visible && !was_visible) {
-        gltb_following.frame_ms = gltb_clock_ms();
+    if (t.ball.spinning && t.switches.follow && t.ball.visible && !was_visible) {
+        t.following.frame_ms = gltb_clock_ms();
     }
-    if (gltb_ball.spinning) {
-        gltb_request_spin_frames();
+    if (t.ball.spinning) {
+        gltb_update_idle(t);
     }
 }
 
 void gltb_set_follow(bool on) {
-    if (on == gltb_ball.follow) {
+    if (glutGetWindow() == 0) {
+        gltb_first_switches.follow = on;
+        return;
+    }
+    GltbTrackball &t = gltb_take_slot();
+    if (on == t.switches.follow) {
         return;
     }
     // Each mode spins by its own measure, so a spin does not carry over.
-    gltb_stop_spin();
+    gltb_stop_spin(t);
     // A turn not yet drawn is kept in the rotation: the specified mode's step since the last
     // frame, or follow mode's turn since it.
     float angle;
     Float3 axis;
-    if (gltb_ball.follow && gltb_quaternion_turns(gltb_following.undrawn)) {
-        gltb_fold(gltb_following.undrawn);
-    } else if (!gltb_ball.follow && gltb_increment.undrawn && gltb_increment_turn(&angle, &axis)) {
+    if (t.switches.follow && gltb_quaternion_turns(t.following.undrawn)) {
+        gltb_fold(t.following.undrawn);
+    } else if (!t.switches.follow && t.increment.undrawn &&
+               gltb_increment_turn(t.increment, &angle, &axis)) {
         gltb_fold(gltb_quaternion(angle, axis.x, axis.y, axis.z));
     }
-    gltb_increment.angle = 0;
-    gltb_increment.undrawn = false;
-    gltb_following = {};
-    gltb_ball.follow = on;
+    t.increment.angle = 0;
+    t.increment.undrawn = false;
+    t.following = {};
+    t.switches.follow = on;
     // The hand is timed from here: a drag in progress from the change, and a release with no
     // press since has nothing to spin by.
     if (on) {

@@ -4,8 +4,6 @@
 #include "trackball_clock.h"
 #include "trackball_state.h"
 
-#include <GL/gl.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -47,7 +45,7 @@ void gltb_fold(GltbQuaternion q) {
         {2 * (r.x * r.y + r.w * r.z), 1 - 2 * (r.x * r.x + r.z * r.z), 2 * (r.y * r.z - r.w * r.x)},
         {2 * (r.x * r.z - r.w * r.y), 2 * (r.y * r.z + r.w * r.x),
          1 - 2 * (r.x * r.x + r.y * r.y)}};
-    float *matrix = gltb_ball.matrix;
+    float *matrix = gltb_current->ball.matrix;
     float folded[16];
     std::memcpy(folded, matrix, sizeof folded);
     for (int column = 0; column < 3; column++) {
@@ -66,7 +64,7 @@ void gltb_fold(GltbQuaternion q) {
 }
 
 void gltb_follow_begin(double ms) {
-    GltbFollow &f = gltb_following;
+    GltbFollow &f = gltb_current->following;
     f.press_ms = ms;
     f.sample_count = 0;
     f.step_axis[0] = f.step_axis[1] = 0;
@@ -74,12 +72,12 @@ void gltb_follow_begin(double ms) {
 
 // The batch `back` batches before the newest.
 static const GltbHandSample &gltb_sample(int back) {
-    const GltbFollow &f = gltb_following;
+    const GltbFollow &f = gltb_current->following;
     return f.samples[(f.newest_sample - back + gltb_sample_capacity) % gltb_sample_capacity];
 }
 
 void gltb_follow_step(Float3 p, Float3 q, double ms) {
-    GltbFollow &f = gltb_following;
+    GltbFollow &f = gltb_current->following;
     float degrees;
     Float3 axis;
     gltb_step(p, q, &degrees, &axis);
@@ -114,14 +112,14 @@ void gltb_follow_step(Float3 p, Float3 q, double ms) {
 }
 
 double gltb_follow_last_motion_ms(void) {
-    const GltbFollow &f = gltb_following;
+    const GltbFollow &f = gltb_current->following;
     return f.sample_count > 0 ? gltb_sample(0).ms : f.press_ms;
 }
 
 // The hand's steps still held in the samples: one a batch, from the batch before it or from the
 // press. Once the samples have gone round, the oldest has no batch before it left.
 static int gltb_hand_steps(void) {
-    const int batches = gltb_following.sample_count;
+    const int batches = gltb_current->following.sample_count;
     return batches <= gltb_sample_capacity ? batches : gltb_sample_capacity - 1;
 }
 
@@ -133,7 +131,7 @@ struct GltbHandStep {
 };
 
 static GltbHandStep gltb_hand_step(int back) {
-    const GltbFollow &f = gltb_following;
+    const GltbFollow &f = gltb_current->following;
     const GltbHandSample &after = gltb_sample(back);
     const bool first = back + 1 >= f.sample_count;
     const double before_ms = first ? f.press_ms : gltb_sample(back + 1).ms;
@@ -171,7 +169,7 @@ static double gltb_usual_wait_ms(int steps) {
 // where one before it turned. The spin turns about the axis of the hand's turn over that span, at
 // its rate.
 bool gltb_follow_release(double release_ms) {
-    GltbFollow &f = gltb_following;
+    GltbFollow &f = gltb_current->following;
     if (f.sample_count == 0) {
         return false;
     }
@@ -205,11 +203,11 @@ bool gltb_follow_release(double release_ms) {
     return std::isfinite(f.spin_rate) && f.spin_rate > 0;
 }
 
-void gltb_follow_apply(void) {
-    GltbFollow &f = gltb_following;
+void gltb_follow_fold(void) {
+    GltbFollow &f = gltb_current->following;
     GltbQuaternion turn = f.undrawn;
     bool turns = gltb_quaternion_turns(f.undrawn);
-    if (gltb_ball.spinning) {
+    if (gltb_current->ball.spinning) {
         const double now = gltb_clock_ms();
         const double seconds = (now - f.frame_ms) / 1e3;
         f.frame_ms = now;
@@ -222,5 +220,4 @@ void gltb_follow_apply(void) {
         gltb_fold(turn);
     }
     f.undrawn = GltbQuaternion{};
-    glMultMatrixf(gltb_ball.matrix);
 }

@@ -1,4 +1,4 @@
-// The trackball's state, and the calls between its two files: the entry points with the
+// The trackballs' state, and the calls between their two files: the entry points with the
 // specified mode (trackball.cpp) and follow mode (trackball_follow.cpp). Nothing here is part of
 // the library's interface: the names are hidden, and made local to the library when its objects
 // are joined, so that a program linking it sees only the calls of <zelm3d/trackball.h>.
@@ -9,18 +9,24 @@
 
 #pragma GCC visibility push(hidden)
 
+// The switches a program throws, kept with each trackball.
+struct GltbSwitches {
+    bool spin = true;     // whether a quick release may leave the model spinning
+    bool follow = false;  // follow mode, rather than the specified mode
+    bool use_idle = true; // whether a spin asks for its frames through GLUT's idle callback
+};
+
 // What both modes share.
 struct GltbBall {
-    int button = -1;           // the GLUT button that drives the trackball; -1 until gltb_setup
-    bool spin = true;          // whether a quick release may leave the model spinning
-    bool follow = false;       // follow mode, rather than the specified mode
+    int button = -1;           // the GLUT button that drives the trackball; -1 until set up
     bool dragging = false;     // a press of the button has not been released yet
     bool spinning = false;     // a quick release left the model turning
     bool visible = true;       // some of the window can be seen
     bool point_set = false;    // last_point belongs to the drag in progress
     Float3 last_point = {};    // unit vector on the virtual sphere
+    bool sized = false;        // a resize gave the size; until then it is GLUT's window's
     int width = 0, height = 0; // pixels, from the last gltb_resize
-    float matrix[16] = {};     // the accumulated rotation, column-major; all 0 until gltb_setup
+    float matrix[16] = {};     // the accumulated rotation, column-major; all 0 until set up
 };
 
 // The specified mode's increment: an angle about an axis, folded in at every frame.
@@ -63,21 +69,37 @@ struct GltbFollow {
     double frame_ms = 0;             // fine clock, of the spin's last frame or of its start
 };
 
-extern GltbBall gltb_ball;
-extern GltbIncrement gltb_increment;
-extern GltbFollow gltb_following;
+// One window's trackball: its switches, the state both modes share, and each mode's own.
+struct GltbTrackball {
+    bool in_use = false; // the slot holds a window's switches or its trackball
+    int window = 0;      // GLUT's window id, the slot's key
+    GltbSwitches switches;
+    GltbBall ball;
+    GltbIncrement increment;
+    GltbFollow following;
+};
 
-// Puts the trackball back as a new process has it: not set up, at rest, in the specified mode.
+// Windows with a trackball, or with switches thrown before their set-up, at one time.
+constexpr int gltb_capacity = 16;
+
+// The trackballs of every window; a fixed table, as nothing of the trackball is on the heap.
+extern GltbTrackball gltb_trackballs[gltb_capacity];
+
+// The trackball of the current GLUT window, which every call acts on; null where it has none.
+extern GltbTrackball *gltb_current;
+
+// Puts the trackballs back as a new process has them: none set up, no switches thrown.
 void gltb_reset(void);
 
 // Writes the drag step that turns sphere point p to sphere point q: an angle in degrees about an
 // axis in the screen plane, not normalised, each stored in single precision.
 void gltb_step(Float3 p, Float3 q, float *degrees, Float3 *axis);
 
-// Starts a drag at pixel (x, y) at GLUT time `time`, in milliseconds.
+// Starts a drag of the current trackball at pixel (x, y) at GLUT time `time`, in milliseconds.
 void gltb_begin_drag(int x, int y, int time);
 
-// Ends a drag at GLUT time `time`, in milliseconds, and decides whether the model spins.
+// Ends a drag of the current trackball at GLUT time `time`, in milliseconds, and decides whether
+// the model spins.
 void gltb_end_drag(int time);
 
 // Turns the 3 x 3 part of the column-major matrix m back into a rotation, in double.
@@ -86,7 +108,7 @@ void gltb_orthonormalise(float m[16]);
 // The turn by `degrees` about the unit axis (x, y, z), counterclockwise as glRotate turns.
 GltbQuaternion gltb_quaternion(double degrees, double x, double y, double z);
 
-// Puts the turn q on the left of the accumulated rotation, in double, as glRotate would.
+// Puts the turn q on the left of the current trackball's rotation, in double, as glRotate would.
 void gltb_fold(GltbQuaternion q);
 
 // Whether q turns at all.
@@ -106,9 +128,8 @@ double gltb_follow_last_motion_ms(void);
 // second) and axis from the hand's velocity; false, with no spin, when the hand turned nothing.
 bool gltb_follow_release(double ms);
 
-// Follow mode's frame: folds the turn not yet drawn and the spin's turn since the last frame,
-// and multiplies the rotation onto the current GL matrix.
-void gltb_follow_apply(void);
+// Follow mode's fold of a frame: the turn not yet drawn and the spin's turn since the last frame.
+void gltb_follow_fold(void);
 
 #pragma GCC visibility pop
 

@@ -302,7 +302,7 @@ TEST(Keyboard, EveryOtherKeyDoesNothing) {
 
 struct ButtonEvent {
     int button, state;
-    int modifier_queries; // the modifiers are read for left-button events only
+    int modifier_queries; // the modifiers are read for left-button presses only
 };
 
 void PrintTo(const ButtonEvent &c, std::ostream *os) {
@@ -323,7 +323,7 @@ TEST_P(MouseRouting, EveryButtonEventRequestsOneFrame) {
 
 INSTANTIATE_TEST_SUITE_P(Buttons, MouseRouting,
                          ::testing::Values(ButtonEvent{GLUT_LEFT_BUTTON, GLUT_DOWN, 1},
-                                           ButtonEvent{GLUT_LEFT_BUTTON, GLUT_UP, 1},
+                                           ButtonEvent{GLUT_LEFT_BUTTON, GLUT_UP, 0},
                                            ButtonEvent{GLUT_MIDDLE_BUTTON, GLUT_DOWN, 0},
                                            ButtonEvent{GLUT_MIDDLE_BUTTON, GLUT_UP, 0},
                                            ButtonEvent{GLUT_RIGHT_BUTTON, GLUT_DOWN, 0},

@@ -9,7 +9,16 @@ void glut_stand_in_reset(void) {
 }
 
 int glutGet(GLenum query) {
-    return query == GLUT_ELAPSED_TIME ? glut_stand_in.elapsed_ms : 0;
+    switch (query) {
+    case GLUT_ELAPSED_TIME:
+        return glut_stand_in.elapsed_ms;
+    case GLUT_WINDOW_WIDTH:
+        return glut_stand_in.window_width;
+    case GLUT_WINDOW_HEIGHT:
+        return glut_stand_in.window_height;
+    default:
+        return 0;
+    }
 }
 
 int glutGetModifiers(void) {
@@ -17,8 +26,19 @@ int glutGetModifiers(void) {
     return glut_stand_in.modifiers;
 }
 
+int glutGetWindow(void) {
+    return glut_stand_in.window;
+}
+
 void glutPostRedisplay(void) {
     glut_stand_in.redisplays++;
+}
+
+void glutPostWindowRedisplay(int window) {
+    glut_stand_in.redisplays++;
+    if (window >= 0 && window < 8) {
+        glut_stand_in.window_redisplays[window]++;
+    }
 }
 
 void glutSwapBuffers(void) {

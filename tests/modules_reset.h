@@ -3,6 +3,7 @@
 #ifndef ZELM3D_MODULES_RESET_H
 #define ZELM3D_MODULES_RESET_H
 
+#include "app.h"
 #include "scene.h"
 #include "trackball_state.h"
 #include <zelm3d/trackball.h>
@@ -18,6 +19,12 @@ inline void modules_reset() {
     for (Float3 &n : face_normals) {
         n = {0, 0, 0};
     }
+    glut_stand_in_reset();
+    gltb_reset();
+    gltb_setup(GLUT_MIDDLE_BUTTON);
+    // A left release ends the application's Shift+left drag, if a test left one open; the
+    // trackball it reaches is then set afresh.
+    mouse(GLUT_LEFT_BUTTON, GLUT_UP, 0, 0);
     glut_stand_in_reset();
     gltb_reset();
     gltb_setup(GLUT_MIDDLE_BUTTON);

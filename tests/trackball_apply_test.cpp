@@ -25,8 +25,8 @@ class TrackballApply : public GlTest {
     }
 
     static void set_increment(float degrees, Float3 axis) {
-        gltb_increment.angle = degrees;
-        gltb_increment.axis = axis;
+        gltb_current->increment.angle = degrees;
+        gltb_current->increment.axis = axis;
     }
 };
 
@@ -36,34 +36,34 @@ TEST_F(TrackballApply, RightAfterSetupTheRotationIsTheIdentityAndTheCallerMatrix
     gltb_apply();
     expect_matrix_near(gl_matrix(GL_MODELVIEW_MATRIX), caller, 0);
     Matrix stored;
-    std::copy(gltb_ball.matrix, gltb_ball.matrix + 16, stored.begin());
+    std::copy(gltb_current->ball.matrix, gltb_current->ball.matrix + 16, stored.begin());
     expect_matrix_near(stored, identity_matrix(), 0);
 }
 
 TEST_F(TrackballApply, SetupAgainResetsRotationAndIncrementOnly) {
     set_increment(10, {0, 1, 0});
     trackball_frame();
-    gltb_ball.dragging = true;
+    gltb_current->ball.dragging = true;
     gltb_resize(640, 480);
-    gltb_increment.last_time = 1234;
-    gltb_ball.last_point = {0.6f, 0, 0.8f};
+    gltb_current->increment.last_time = 1234;
+    gltb_current->ball.last_point = {0.6f, 0, 0.8f};
     gltb_set_spin(false);
 
     gltb_setup(GLUT_LEFT_BUTTON);
 
-    EXPECT_EQ(gltb_ball.button, GLUT_LEFT_BUTTON);
-    EXPECT_EQ(gltb_increment.angle, 0);
+    EXPECT_EQ(gltb_current->ball.button, GLUT_LEFT_BUTTON);
+    EXPECT_EQ(gltb_current->increment.angle, 0);
     expect_matrix_near(trackball_frame(), identity_matrix(), 0);
     // The axis, the drag, the time, the point, the spin switch and the window size are not
     // set-up's.
-    EXPECT_EQ(gltb_increment.axis.y, 1);
-    EXPECT_TRUE(gltb_ball.dragging);
-    EXPECT_EQ(gltb_increment.last_time, 1234);
-    EXPECT_EQ(gltb_ball.last_point.x, 0.6f);
-    EXPECT_EQ(gltb_ball.last_point.z, 0.8f);
-    EXPECT_FALSE(gltb_ball.spin);
-    EXPECT_EQ(gltb_ball.width, 640);
-    EXPECT_EQ(gltb_ball.height, 480);
+    EXPECT_EQ(gltb_current->increment.axis.y, 1);
+    EXPECT_TRUE(gltb_current->ball.dragging);
+    EXPECT_EQ(gltb_current->increment.last_time, 1234);
+    EXPECT_EQ(gltb_current->ball.last_point.x, 0.6f);
+    EXPECT_EQ(gltb_current->ball.last_point.z, 0.8f);
+    EXPECT_FALSE(gltb_current->switches.spin);
+    EXPECT_EQ(gltb_current->ball.width, 640);
+    EXPECT_EQ(gltb_current->ball.height, 480);
     gltb_set_spin(true);
 }
 
@@ -86,7 +86,7 @@ TEST_P(TrackballFolds, EveryFrameTurnsByTheIncrementAgain) {
         m = trackball_frame();
     }
     expect_matrix_near(m, rotation_matrix(10.0 * frames, 0, 1, 0), 1e-5);
-    EXPECT_EQ(gltb_increment.angle, 10); // folding does not clear the increment
+    EXPECT_EQ(gltb_current->increment.angle, 10); // folding does not clear the increment
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, TrackballFolds, ::testing::Values(1, 2, 9, 18, 36));
@@ -220,8 +220,8 @@ INSTANTIATE_TEST_SUITE_P(Increments, TrackballNonFinite,
 // Each operation before gltb_setup is a programming error, reported and fatal in every build,
 // with the fix in the message.
 TEST(TrackballBeforeSetup, EveryOperationAbortsSayingWhatToCall) {
-    gltb_ball.button = -1;
-    const char *message = "gltb_button != -1 && \"call gltb_setup first\"";
+    gltb_reset();
+    const char *message = "gltb_set_up_once && \"call gltb_setup first\"";
     EXPECT_DEATH(gltb_apply(), message);
     EXPECT_DEATH(gltb_resize(300, 300), message);
     EXPECT_DEATH(gltb_on_mouse(GLUT_MIDDLE_BUTTON, GLUT_DOWN, 0, 0), message);

@@ -453,11 +453,16 @@ INSTANTIATE_TEST_SUITE_P(
                {shift_press(0), move(5, 160, 150), shift_release(6)},
                spinning,
                towards_right},
-        // With Shift let go first, the release is the left button's, which the trackball ignores.
+        // With Shift let go first, the release still ends the drag that its press began.
         Script{"ShiftLetGoBeforeTheRelease",
                {shift_press(0), move(5, 160, 150), release(left, 6)},
-               dragging,
+               spinning,
                towards_right},
+        Script{"ShiftLetGoBeforeASlowReleaseLeavesNoDragOpen",
+               {shift_press(0), move(5, 160, 150), release(left, 100), press(left, 200),
+                move(205, 170, 150), press(right, 210), move(215, 180, 150)},
+               resting,
+               still},
         Script{"ShiftWithCtrl",
                {press(left, 0, 150, 150, shift | ctrl), move(5, 160, 150)},
                dragging,
@@ -482,15 +487,20 @@ INSTANTIATE_TEST_SUITE_P(
                {press(middle, 0), move(5, 160, 150), release(right, 6, shift)},
                dragging,
                towards_right},
-        // A left press without Shift, released with Shift held, is a release of the trackball's
-        // button and ends the middle drag in progress.
-        Script{"LeftReleasedWithShiftEndsTheMiddleDrag",
+        // A left press without Shift was not the trackball's, so its release ends nothing, with
+        // Shift held or not: the middle drag goes on.
+        Script{"LeftReleasedWithShiftEndsNoDrag",
                {press(middle, 0), move(5, 160, 150), press(left, 6), shift_release(7)},
-               spinning,
+               dragging,
                towards_right},
         // Motion without a drag refreshes nothing, so a release 5 ms later is still slow.
         Script{"MotionWithoutDragKeepsTheTime",
                {press(middle, 0), release(middle, 50), move(100, 160, 150), release(middle, 105)},
+               resting,
+               still},
+        // A set-up again ends a spin as a slow release does, its idle callback with it.
+        Script{"SetupWhileSpinningStops",
+               {press(middle, 0), move(5, 160, 150), release(middle, 6), setup()},
                resting,
                still},
         Script{"ReleaseWithoutDragStopsASpin",
@@ -581,8 +591,9 @@ INSTANTIATE_TEST_SUITE_P(
              false, still},
         Seen{"PressWhileHiddenKeepsTheSpin",
              spin_then({status(hidden), press(middle, 100), status(shown)}), true, towards_right},
-        // A second set-up clears the increment but not the spin.
-        Seen{"SetupWhileHidden", spin_then({status(hidden), setup(), status(shown)}), true, still}),
+        // A second set-up ends the spin, so showing the window asks for no frames.
+        Seen{"SetupWhileHidden", spin_then({status(hidden), setup(), status(shown)}), false,
+             still}),
     [](const auto &info) { return info.param.name; });
 
 // The spin switch, thrown at any time: switched off, the trackball takes out the idle callback

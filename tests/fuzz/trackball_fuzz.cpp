@@ -81,7 +81,8 @@ struct Expected {
     bool spin_checked = true; // the spin's first frame has been checked against the hand
     bool adopt = false;       // the release's spin is the trackball's choice
     bool moved_since_frame = false;
-    double frame_ms = 0; // fine clock, of the last frame
+    double frame_ms = 0;         // fine clock, of the last frame
+    bool left_is_middle = false; // the application took the left press for the middle button's
 };
 
 Expected expected;
@@ -90,7 +91,7 @@ Expected expected;
 void adopt_release() {
     if (expected.adopt) {
         expected.adopt = false;
-        expected.spinning = gltb_ball.spinning;
+        expected.spinning = gltb_current->ball.spinning;
         expected.spin_checked = true;
     }
 }
@@ -212,8 +213,8 @@ void trackball_button(int button, int state, int x, int y) {
         const bool quick =
             static_cast<uint32_t>(now) - static_cast<uint32_t>(expected.last_time) < 10;
         // Only an increment that turns the model by a finite angle starts a spin.
-        const Float3 a = gltb_increment.axis;
-        const float angle = gltb_increment.angle;
+        const Float3 a = gltb_current->increment.axis;
+        const float angle = gltb_current->increment.angle;
         const double axis = std::hypot(a.x, a.y, a.z);
         const bool turns = angle != 0 && std::isfinite(angle) && std::isfinite(axis) && axis != 0;
         if (quick && expected.spin && turns) {
@@ -335,10 +336,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             const int state = in.byte() % 2;
             glut_stand_in.modifiers = in.byte() % 8; // Shift, Ctrl and Alt in any mix
             const int x = in.number(), y = in.number();
+            // A left press with Shift, and the release that ends it, are the middle button's.
+            if (button == GLUT_LEFT_BUTTON && state == GLUT_DOWN) {
+                expected.left_is_middle = (glut_stand_in.modifiers & GLUT_ACTIVE_SHIFT) != 0;
+            }
             const int routed =
-                button == GLUT_LEFT_BUTTON && (glut_stand_in.modifiers & GLUT_ACTIVE_SHIFT)
-                    ? GLUT_MIDDLE_BUTTON
-                    : button;
+                button == GLUT_LEFT_BUTTON && expected.left_is_middle ? GLUT_MIDDLE_BUTTON : button;
+            if (button == GLUT_LEFT_BUTTON && state == GLUT_UP) {
+                expected.left_is_middle = false;
+            }
             trackball_button(routed, state, x, y);
             mouse(button, state, x, y);
             adopt_release();

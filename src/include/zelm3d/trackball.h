@@ -1,23 +1,28 @@
 /*
  * Zelm 3D's virtual trackball for GLUT programs: mouse drags turn the drawn model, and a quick
- * release leaves it spinning. One trackball per program; pixels are GLUT's, with the origin at
- * the top left, times are milliseconds and angles degrees. man 3 zelm3d-trackball tells the
- * whole contract: the two modes, the idle callback, and what is computed in double.
+ * release leaves it spinning. Each GLUT window has a trackball of its own, and every call acts
+ * on the current window's, as GLUT's own calls act on the current window. Pixels are GLUT's,
+ * with the origin at the top left, times are milliseconds and angles degrees; matrices are 16
+ * floats in GL's column-major order. man 3 zelm3d-trackball tells the whole contract: the two
+ * modes, the idle callback, several windows, shaders, and what is computed in double.
  *
- * Wiring, after glutCreateWindow:
+ * Wiring, after glutCreateWindow, in each window that turns a model:
  *
- *     gltb_setup(GLUT_MIDDLE_BUTTON);           once, before glutMainLoop
+ *     gltb_setup(GLUT_MIDDLE_BUTTON);           or gltb_setup_without_gl, for a program's own
+ *                                               matrices (a core profile, shaders)
  *     gltb_set_follow(true);                    for a model that follows the hand (man 3)
- *     gltb_set_spin(false);                     only for a program with an idle callback of its own
+ *     gltb_use_idle(false);                     for a program that draws its own frames
  *     reshape(w, h):  gltb_resize(w, h);        then the program's viewport and projection
  *     display():      glPushMatrix(); gltb_apply(); draw the model; glPopMatrix(); swap
+ *                     or: gltb_apply_to(model_view); draw with it
  *     mouse(b, s, x, y):  gltb_on_mouse(b, s, x, y); glutPostRedisplay();
  *     motion(x, y):       gltb_on_motion(x, y); glutPostRedisplay();
- *     glutWindowStatusFunc(gltb_on_window_status);
+ *     glutWindowStatusFunc(gltb_on_window_status);   or hand the status on from the program's own
  *
- * Of GLUT's callbacks the trackball touches only the idle callback, and only while the spin
- * switch is on. Every call but gltb_setup, gltb_set_spin and gltb_set_follow aborts with "call
- * gltb_setup first" before gltb_setup has run.
+ * Of GLUT's callbacks the trackball touches only the idle callback, and only while the spin and
+ * idle switches are on. Before any gltb_setup or gltb_setup_without_gl, every call but the
+ * switches (gltb_set_spin, gltb_set_follow, gltb_use_idle) aborts with "call gltb_setup first";
+ * after one, a call from a window without a trackball of its own does nothing.
  */
 #ifndef ZELM3D_TRACKBALL_H
 #define ZELM3D_TRACKBALL_H
@@ -30,18 +35,39 @@
 extern "C" {
 #endif
 
-/* Makes GLUT button `button` drive the trackball and resets the rotation to the identity; needs
- * a current GL context with the model-view matrix selected, and aborts without one. */
+/* Gives the current window a trackball driven by GLUT button `button`, with the identity
+ * rotation, ending a spin as a slow release would; needs a current GL context with the
+ * model-view matrix selected, and aborts without one. At most 16 windows at once. */
 void gltb_setup(int button);
 
+/* The same set-up with no GL call at all, for a program that keeps its own matrices. */
+void gltb_setup_without_gl(int button);
+
+/* Frees the current window's trackball and its switches, for a window about to be destroyed:
+ * a spin's idle callback never asks for frames of a window that is gone. */
+void gltb_teardown(void);
+
 /* Records the window's size in pixels, which pointer positions are mapped with; call it from the
- * reshape callback for every height that is not 0. No GL call. */
+ * reshape callback for every height that is not 0. Until then GLUT's window size is used. */
 void gltb_resize(int width, int height);
 
 /* Folds the frame's turn into the rotation (the increment in degrees; in follow mode the steps
  * since the last frame and the spin's degrees per second times the milliseconds since it) and
  * multiplies the rotation onto the current GL matrix; call it once per frame. */
 void gltb_apply(void);
+
+/* gltb_apply's fold, then matrix = matrix x rotation, with no GL call; once per frame in its
+ * place, for a program's own matrices. */
+void gltb_apply_to(float matrix[16]);
+
+/* Writes the accumulated rotation, with no fold and no GL call: for several models in a frame
+ * after one gltb_apply_to, or for keeping a view. */
+void gltb_get_rotation(float rotation[16]);
+
+/* Sets the rotation, orthonormalised, stops a spin and drops a turn not yet drawn; a drag in
+ * progress goes on from it. False, changing nothing, for what is not a rotation to within 1e-3
+ * (a non-finite element, a reflection, a translation, a projective row). */
+bool gltb_set_rotation(const float rotation[16]);
 
 /* Chooses whether a quick release may leave the model spinning (true, the default); off, the
  * trackball never touches the idle callback again, and stops a spin in progress. */
@@ -50,6 +76,15 @@ void gltb_set_spin(bool enabled);
 /* Chooses follow mode (true) or the default mode (false, the default); a change stops a spin,
  * keeps a step not yet drawn, and times the hand from the change. */
 void gltb_set_follow(bool on);
+
+/* Chooses whether a spin asks for its frames through GLUT's idle callback (true, the default);
+ * with false the trackball never touches it, and the spin shows in the frames the program draws
+ * itself while gltb_spinning() is true. */
+void gltb_use_idle(bool enabled);
+
+/* Whether the current window's model spins, so that a program drawing its own frames knows to
+ * keep drawing. */
+bool gltb_spinning(void);
 
 /* Takes a GLUT button event at pixel (x, y): a press of the trackball's button starts a drag
  * (and in follow mode stops a spin), its release ends it, spinning if it came less than 10
@@ -62,7 +97,7 @@ void gltb_on_mouse(int button, int state, int x, int y);
 void gltb_on_motion(int x, int y);
 
 /* Takes a GLUT window status: a spin asks for frames only while some of the window can be seen.
- * Register it with glutWindowStatusFunc. */
+ * Register it with glutWindowStatusFunc, or call it from the program's own status callback. */
 void gltb_on_window_status(int status);
 
 #ifdef __cplusplus
