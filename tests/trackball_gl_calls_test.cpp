@@ -92,4 +92,31 @@ INSTANTIATE_TEST_SUITE_P(
                            "glPopMatrix glMultMatrixf "},
                       Mode{"Follow", true, "glMultMatrixf "}));
 
+// A program that keeps its own matrices makes no GL call through the trackball, from its set-up
+// through a drag, a spin and a rotation set and read, to its last frame.
+TEST_P(GlCalls, NoneForAProgramsOwnMatrices) {
+    modules_reset();
+    calls.clear();
+    gltb_setup_without_gl(GLUT_MIDDLE_BUTTON);
+    gltb_resize(300, 300);
+    gltb_set_follow(GetParam().follow);
+    gltb_use_idle(false);
+    float matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, -30, 1};
+    gltb_on_mouse(GLUT_MIDDLE_BUTTON, GLUT_DOWN, 150, 150);
+    glut_stand_in.clock_ms = glut_stand_in.elapsed_ms = 5;
+    gltb_on_motion(160, 150);
+    gltb_apply_to(matrix);
+    gltb_on_mouse(GLUT_MIDDLE_BUTTON, GLUT_UP, 160, 150);
+    EXPECT_TRUE(gltb_spinning());
+    glut_stand_in.clock_ms = glut_stand_in.elapsed_ms = 20;
+    gltb_apply_to(matrix);
+    float rotation[16];
+    gltb_get_rotation(rotation);
+    EXPECT_TRUE(gltb_set_rotation(rotation));
+    gltb_on_window_status(GLUT_HIDDEN);
+    gltb_apply_to(matrix);
+    gltb_teardown();
+    EXPECT_EQ(calls, "");
+}
+
 } // namespace

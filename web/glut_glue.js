@@ -240,6 +240,18 @@ mergeInto(LibraryManager.library, {
     zelm3dIdle.schedule();
   },
 
+  // Emscripten's GLUT has one window, id 1 once it is created, and lacks these two calls of
+  // GLUT's for the current window and for posting a window's redisplay.
+  glutGetWindow__sig: 'i',
+  glutGetWindow: function() {
+    return Module.ctx ? 1 : 0;
+  },
+  glutPostWindowRedisplay__deps: ['glutPostRedisplay'],
+  glutPostWindowRedisplay__sig: 'vi',
+  glutPostWindowRedisplay: function(window) {
+    if (window == 1) _glutPostRedisplay();
+  },
+
   $zelm3dNormal: [0, 0, 1],
   glNormal3fv__deps: ['$zelm3dNormal'],
   glNormal3fv: function(p) {
