@@ -44,10 +44,21 @@ static void keyboard(unsigned char key, int x, int y) {
     }
 }
 
+/* Whether the left button's press, made with Shift held, stands in for the middle button's, as
+ * for a mouse without one: its release then does too, whether Shift is still held or not. */
+static int left_is_middle = 0;
+
 static void mouse(int button, int state, int x, int y) {
-    /* Shift with the left button stands in for a middle button that the mouse may lack. */
-    if (button == GLUT_LEFT_BUTTON && (glutGetModifiers() & GLUT_ACTIVE_SHIFT) != 0) {
-        button = GLUT_MIDDLE_BUTTON;
+    if (button == GLUT_LEFT_BUTTON) {
+        if (state == GLUT_DOWN) {
+            left_is_middle = (glutGetModifiers() & GLUT_ACTIVE_SHIFT) != 0;
+        }
+        if (left_is_middle) {
+            button = GLUT_MIDDLE_BUTTON;
+        }
+        if (state == GLUT_UP) {
+            left_is_middle = 0;
+        }
     }
     gltb_on_mouse(button, state, x, y);
     glutPostRedisplay();

@@ -1,0 +1,214 @@
+// The trackball library's examples of GLUT programs other than the viewer, driven through real
+// input: one with two windows and a subwindow, each turning only its own model, and one with an
+// OpenGL 3.3 core context that keeps its own matrices and draws its own frames from its own idle
+// callback, through a spin and after it, with no GL error.
+#include "viewer_run.h"
+#include "x_session.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+namespace {
+
+// A rectangle of window pixels, from (left, top) up to but not including (right, bottom).
+struct Area {
+    int left, top, right, bottom;
+    bool holds(int x, int y) const {
+        return x >= left && x < right && y >= top && y < bottom;
+    }
+};
+
+// How many pixels differ between two pictures of the same window, inside `area` or, with
+// `inside` false, outside it.
+int differing(const Image &a, const Image &b, const Area &area, bool inside) {
+    if (a.width != b.width || a.height != b.height) {
+        return -1;
+    }
+    int count = 0;
+    for (int y = 0; y < a.height; y++) {
+        for (int x = 0; x < a.width; x++) {
+            count += area.holds(x, y) == inside && !(a.at(x, y) == b.at(x, y));
+        }
+    }
+    return count;
+}
+
+// The subwindow, 100 x 100 at (190, 190) of the first window.
+constexpr Area subwindow = {190, 190, 290, 290};
+
+class SeveralWindows : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        run.program = ZELM3D_WINDOWS_EXAMPLE;
+        run.title = "Windows: first";
+        run.start();
+        if (HasFatalFailure() || IsSkipped()) {
+            return;
+        }
+        second = window_wait(run.display(), "Windows: second", patient(10000));
+        ASSERT_NE(second, 0u);
+        ASSERT_TRUE(window_move(run.display(), second, 420, 100));
+        ASSERT_TRUE(wait_for_picture(
+            run.display(), second,
+            // The torus's ring, 43 to 101 pixels from the centre, above it.
+            [](const Image &i) { return !i.pixels.empty() && lit(i.at(150, 78)); }, patient(10000),
+            &second_first));
+        // The subwindow's grey background shows in the first window's picture.
+        ASSERT_TRUE(wait_for_picture(
+            run.display(), run.window,
+            [](const Image &i) { return !i.pixels.empty() && lit(i.at(195, 195)); }, patient(10000),
+            &run.first));
+    }
+
+    // The picture once it has held still for 300 ms.
+    Image settled(Window window) {
+        Image still;
+        EXPECT_TRUE(wait_for_still(run.display(), window, 300, patient(5000), &still));
+        return still;
+    }
+
+    ViewerRun run;
+    Window second = 0;
+    Image second_first;
+};
+
+TEST_F(SeveralWindows, ADragInEachWindowTurnsOnlyThatWindowsModel) {
+    // The teapot, in the first window outside its subwindow.
+    const Image before = settled(run.window);
+    const Image turned = slow_drag(run, {middle_button, false, 60, 100, 6, 0, 8});
+    EXPECT_GT(differing(before, turned, subwindow, false), 100) << "the teapot did not turn";
+    EXPECT_EQ(differing(before, turned, subwindow, true), 0) << "the subwindow's cube moved";
+    EXPECT_EQ(settled(second), second_first) << "the second window's torus moved";
+
+    // The cube, in the subwindow.
+    const Image cube_turned = slow_drag(run, {middle_button, false, 220, 240, 6, 0, 8});
+    EXPECT_GT(differing(turned, cube_turned, subwindow, true), 100) << "the cube did not turn";
+    EXPECT_EQ(differing(turned, cube_turned, subwindow, false), 0) << "the teapot moved";
+    EXPECT_EQ(settled(second), second_first) << "the second window's torus moved";
+
+    // The torus, in the second window.
+    const Window first = run.window;
+    run.window = second;
+    const Image torus_turned = slow_drag(run, {middle_button, false, 100, 150, 0, 6, 8});
+    run.window = first;
+    EXPECT_NE(torus_turned, second_first) << "the torus did not turn";
+    EXPECT_EQ(settled(first), cube_turned) << "the first window's models moved";
+}
+
+// One idle callback serves both spins: each window's frames keep coming, not only the window that
+// took the last event.
+TEST_F(SeveralWindows, FlicksInTwoWindowsSpinBothAndOnlyTheirOwnModels) {
+    quick_drag(run, {middle_button, false, 220, 240, 6, 0, 6});
+    const Window first = run.window;
+    run.window = second;
+    quick_drag(run, {middle_button, false, 100, 150, 0, 6, 6});
+    run.window = first;
+
+    Image before = run.capture(), second_before = window_capture(run.display(), second);
+    for (int frame = 0; frame < 5; frame++) {
+        Image after, second_after;
+        ASSERT_TRUE(wait_for_picture(
+            run.display(), run.window,
+            [&](const Image &i) { return differing(before, i, subwindow, true) > 0; },
+            patient(5000), &after))
+            << "the cube stopped after " << frame << " frames";
+        EXPECT_EQ(differing(before, after, subwindow, false), 0) << "the teapot moved";
+        ASSERT_TRUE(
+            wait_for_change(run.display(), second, second_before, patient(5000), &second_after))
+            << "the torus stopped after " << frame << " frames";
+        before = after;
+        second_before = second_after;
+    }
+}
+
+// The pixels of the core program's own animation, a square at the lower left, and the rest.
+constexpr Area animated = {0, 280, 20, 300};
+
+class CoreProfile : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        run.program = ZELM3D_CORE_PROFILE_EXAMPLE;
+        run.title = "Core profile";
+        run.start({}, errors.path.c_str());
+    }
+
+    // Waits until the picture outside the animated square differs from `before`'s, or, with
+    // `changed` false, until it has held for 300 ms; the last picture goes into *last.
+    bool wait_for_the_cube(const Image &before, bool changed, Image *last) {
+        if (changed) {
+            return wait_for_picture(
+                run.display(), run.window,
+                [&](const Image &i) { return differing(before, i, animated, false) > 0; },
+                patient(5000), last);
+        }
+        Image held = before;
+        const auto since = std::chrono::steady_clock::now();
+        return wait_for_picture(
+            run.display(), run.window,
+            [&](const Image &i) {
+                if (differing(held, i, animated, false) != 0) {
+                    held = i;
+                    return false;
+                }
+                return std::chrono::steady_clock::now() - since > std::chrono::milliseconds(300);
+            },
+            patient(5000), last);
+    }
+
+    // Waits until the animated square differs from `before`'s.
+    bool animates(const Image &before) {
+        Image after;
+        return wait_for_picture(
+            run.display(), run.window,
+            [&](const Image &i) { return differing(before, i, animated, true) > 0; }, patient(3000),
+            &after);
+    }
+
+    ErrorLog errors;
+    ViewerRun run;
+};
+
+TEST_F(CoreProfile, ItsOwnAnimationGoesOnThroughASpinAndAfterASlowClick) {
+    EXPECT_TRUE(animates(run.first)) << "the program's own frames do not come";
+
+    quick_drag(run, {middle_button, false, 150, 150, 6, 0, 6});
+    Image before = run.capture();
+    for (int frame = 0; frame < 5; frame++) {
+        Image after;
+        ASSERT_TRUE(wait_for_the_cube(before, true, &after))
+            << "the cube stopped after " << frame << " frames";
+        before = after;
+    }
+    EXPECT_TRUE(animates(before)) << "the animation stopped during the spin";
+
+    pointer_button(run.display(), middle_button, true);
+    hold_for(100); // well over follow mode's 50 ms
+    pointer_button(run.display(), middle_button, false);
+    Image still;
+    ASSERT_TRUE(wait_for_the_cube(run.capture(), false, &still)) << "the cube spins on";
+    EXPECT_TRUE(animates(still)) << "a slow click stopped the program's own animation";
+    EXPECT_EQ(run.escape(), 0) << errors.text();
+    EXPECT_EQ(errors.text().find("GL error"), std::string::npos) << errors.text();
+}
+
+TEST_F(CoreProfile, ADragTurnsTheCubeWithNoGlError) {
+    // A Shift+left drag downwards, each step once the cube has shown the one before, and a slow
+    // release.
+    const Drag down = {left_button, true, 150, 150, 0, 6, 8};
+    press(run, down);
+    Image before = run.first, turned;
+    for (int i = 1; i <= down.steps; i++) {
+        pointer_move(run.display(), run.window, down.x, down.y + i * down.dy);
+        ASSERT_TRUE(wait_for_the_cube(before, true, &turned)) << "no frame after step " << i;
+        before = turned;
+    }
+    hold_for(100);
+    release(run, down);
+    ASSERT_TRUE(wait_for_the_cube(run.capture(), false, &turned)) << "the cube spins on";
+    EXPECT_GT(differing(run.first, turned, animated, false), 100);
+    EXPECT_EQ(run.escape(), 0) << errors.text();
+}
+
+} // namespace
