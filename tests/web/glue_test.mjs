@@ -61,20 +61,26 @@ describe("the page's glue for Emscripten's GLUT", () => {
 
   it('keeps one animation-frame loop when the idle callback sets itself again', async () => {
     const view = await probe(session, 'idle-sets-idle');
-    const count = () => view.page.evaluate(() => Module.zelm3dIdleCalls());
-    const frameCount = () => view.page.evaluate(() => new Promise((done) => {
-      let n = 0;
+    // The idle calls are counted in the same animation frames that are counted, from the first
+    // to the last, so the page's speed decides nothing: one loop gives one call a frame, give or
+    // take the one frame where the two callbacks' order differs; a doubled loop gives two.
+    const { frames, calls } = await view.page.evaluate(() => new Promise((done) => {
+      let n = 0, first = 0;
       const start = performance.now();
-      const next = () => (performance.now() - start < 500 ? (n++, requestAnimationFrame(next)) : done(n));
+      const next = () => {
+        if (n === 0) first = Module.zelm3dIdleCalls();
+        if (performance.now() - start < 500) {
+          n++;
+          requestAnimationFrame(next);
+        } else {
+          done({ frames: n, calls: Module.zelm3dIdleCalls() - first });
+        }
+      };
       requestAnimationFrame(next);
     }));
-    const before = await count();
-    const framesSeen = await frameCount();
-    const after = await count();
-    const perFrame = (after - before) / framesSeen;
-    console.log(`idle calls a frame, an idle callback setting itself: ${perFrame.toFixed(3)} over ${framesSeen} frames`);
-    assert.ok(framesSeen > 10, 'too few frames to tell');
-    assert.ok(perFrame > 0.9 && perFrame <= 1.05, `${perFrame} idle calls a frame`);
+    console.log(`idle calls, an idle callback setting itself: ${calls} in ${frames} frames`);
+    assert.ok(frames > 10, 'too few frames to tell');
+    assert.ok(Math.abs(calls - frames) <= 1, `${calls} idle calls in ${frames} frames`);
     assert.deepEqual(view.errors, []);
     await view.page.close();
   });
