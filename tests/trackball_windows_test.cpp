@@ -493,10 +493,10 @@ TEST_F(Windows, SetRotationRefusesAReflectionAndTakesANearRotationOrthonormalise
     expect_matrix_near(rotation_now(), identity_matrix(), 0);
 
     // Off by 5e-4 in one element, within the tolerance: stored as the rotation nearest to it.
-    Matrix near = rotation_matrix(30, 1, 2, 3);
-    near[1] += 5e-4f;
-    near[14] = 1e-4f;
-    ASSERT_TRUE(gltb_set_rotation(near.data()));
+    Matrix close_by = rotation_matrix(30, 1, 2, 3);
+    close_by[1] += 5e-4f;
+    close_by[14] = 1e-4f;
+    ASSERT_TRUE(gltb_set_rotation(close_by.data()));
     const Matrix stored = rotation_now();
     EXPECT_LT(orthonormality_error(stored), 1e-6);
     EXPECT_NEAR(determinant(stored), 1, 1e-6);
