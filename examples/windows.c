@@ -14,8 +14,6 @@
 
 #include <stdlib.h>
 
-static int first_window, cube_window, second_window;
-
 static void display_teapot(void) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glPushMatrix();
@@ -117,17 +115,17 @@ int main(int argc, char **argv) {
     glutInit(&argc, argv);
     glutInitDisplayMode(GLUT_DOUBLE | GLUT_RGB | GLUT_DEPTH);
     glutInitWindowSize(300, 300);
-    first_window = glutCreateWindow("Windows: first");
+    const int first_window = glutCreateWindow("Windows: first");
     set_up_window(display_teapot, gold, 0);
 
     /* 100 x 100 at the first window's lower right, with a grey background of its own. */
-    cube_window = glutCreateSubWindow(first_window, 190, 190, 100, 100);
+    glutCreateSubWindow(first_window, 190, 190, 100, 100);
     set_up_window(display_cube, green, 0.25f);
 
     /* Beside the first window, where a window manager leaves the choice to the program. */
     glutInitWindowPosition(420, 100);
     glutInitWindowSize(300, 300);
-    second_window = glutCreateWindow("Windows: second");
+    glutCreateWindow("Windows: second");
     set_up_window(display_torus, red, 0);
 
     glutMainLoop();

@@ -84,6 +84,13 @@ static GltbTrackball &gltb_take_slot(void) {
     return *gltb_current;
 }
 
+// Writes the identity into m.
+static void gltb_write_identity(float m[16]) {
+    for (int i = 0; i < 16; i++) {
+        m[i] = i % 5 == 0 ? 1.0f : 0.0f;
+    }
+}
+
 // Whether m is the identity, element for element.
 static bool gltb_is_identity(const float m[16]) {
     for (int i = 0; i < 16; i++) {
@@ -94,22 +101,26 @@ static bool gltb_is_identity(const float m[16]) {
     return true;
 }
 
+// Whether trackball t's spin asks for frames through the idle callback: only while it spins and
+// its window can be seen, since GLUT draws nothing for a hidden or covered window, and would call
+// the idle callback in a tight loop for it.
+static bool gltb_asks_for_frames(const GltbTrackball &t) {
+    return t.in_use && t.switches.use_idle && t.ball.spinning && t.ball.visible;
+}
+
 static void gltb_spin_idle(void) {
     for (const GltbTrackball &t : gltb_trackballs) {
-        if (t.in_use && t.switches.use_idle && t.ball.spinning && t.ball.visible) {
+        if (gltb_asks_for_frames(t)) {
             glutPostWindowRedisplay(t.window);
         }
     }
 }
 
-// One idle callback serves every window whose spin asks for frames through it. Frames are asked
-// for only while a window spins and can be seen: GLUT draws nothing for a hidden or covered
-// window, and would call the idle callback in a tight loop for it.
+// One idle callback serves every window whose spin asks for frames: it is put in while one does,
+// and taken out when none does.
 static void gltb_request_spin_frames(void) {
-    bool wanted = false;
-    for (const GltbTrackball &t : gltb_trackballs) {
-        wanted = wanted || (t.in_use && t.switches.use_idle && t.ball.spinning && t.ball.visible);
-    }
+    const bool wanted =
+        std::any_of(gltb_trackballs, gltb_trackballs + gltb_capacity, gltb_asks_for_frames);
     glutIdleFunc(wanted ? gltb_spin_idle : NULL);
 }
 
@@ -157,25 +168,18 @@ void gltb_setup(int button) {
 }
 
 void gltb_setup_without_gl(int button) {
-    float *matrix = gltb_set_up(button).ball.matrix;
-    for (int i = 0; i < 16; i++) {
-        matrix[i] = i % 5 == 0 ? 1.0f : 0.0f;
-    }
+    gltb_write_identity(gltb_set_up(button).ball.matrix);
 }
 
 void gltb_teardown(void) {
-    const bool set_up = gltb_enter();
+    gltb_enter();
     if (gltb_current == nullptr) {
         return;
     }
     // Its spin's frames end with it; the slot is free for another window.
-    const bool asked_for_frames = set_up && gltb_current->ball.spinning;
-    const bool use_idle = gltb_current->switches.use_idle;
+    gltb_stop_spin(*gltb_current);
     *gltb_current = GltbTrackball{};
     gltb_current = nullptr;
-    if (asked_for_frames && use_idle) {
-        gltb_request_spin_frames();
-    }
 }
 
 void gltb_resize(int width, int height) {
@@ -332,10 +336,10 @@ void gltb_apply_to(float matrix[16]) {
     Float3 axis;
     if (t.switches.follow) {
         gltb_follow_fold();
-    } else if (gltb_increment_turn(t.increment, &angle, &axis)) {
-        t.increment.undrawn = false;
-        gltb_fold(gltb_quaternion(angle, axis.x, axis.y, axis.z));
     } else {
+        if (gltb_increment_turn(t.increment, &angle, &axis)) {
+            gltb_fold(gltb_quaternion(angle, axis.x, axis.y, axis.z));
+        }
         t.increment.undrawn = false;
     }
 
@@ -356,9 +360,7 @@ void gltb_apply_to(float matrix[16]) {
 
 void gltb_get_rotation(float rotation[16]) {
     if (!gltb_enter()) {
-        for (int i = 0; i < 16; i++) {
-            rotation[i] = i % 5 == 0 ? 1.0f : 0.0f;
-        }
+        gltb_write_identity(rotation);
         return;
     }
     std::memcpy(rotation, gltb_current->ball.matrix, sizeof gltb_current->ball.matrix);
@@ -369,6 +371,12 @@ void gltb_get_rotation(float rotation[16]) {
 // some 1e-5.
 static constexpr double gltb_rotation_tolerance = 1e-3;
 
+// Whether element i of a column-major matrix is in its 3 x 3 part, not in the translation or the
+// projective row.
+static constexpr bool gltb_in_3x3(int i) {
+    return i < 12 && i % 4 != 3;
+}
+
 // Whether the column-major m is a rotation: finite, with no translation and no projective row,
 // columns of unit length at right angles to each other, and no reflection.
 static bool gltb_is_rotation(const float m[16]) {
@@ -376,8 +384,7 @@ static bool gltb_is_rotation(const float m[16]) {
         if (!std::isfinite(m[i])) {
             return false;
         }
-        const bool rotation_part = i < 12 && i % 4 != 3;
-        if (!rotation_part && std::fabs(m[i] - (i == 15 ? 1.0 : 0.0)) > gltb_rotation_tolerance) {
+        if (!gltb_in_3x3(i) && std::fabs(m[i] - (i == 15 ? 1.0 : 0.0)) > gltb_rotation_tolerance) {
             return false;
         }
     }
@@ -408,9 +415,11 @@ bool gltb_set_rotation(const float rotation[16]) {
     }
     GltbTrackball &t = *gltb_current;
     float *matrix = t.ball.matrix;
-    for (int i = 0; i < 16; i++) {
-        const bool rotation_part = i < 12 && i % 4 != 3;
-        matrix[i] = rotation_part ? rotation[i] : i == 15 ? 1.0f : 0.0f;
+    gltb_write_identity(matrix);
+    for (int i = 0; i < 12; i++) {
+        if (gltb_in_3x3(i)) {
+            matrix[i] = rotation[i];
+        }
     }
     gltb_orthonormalise(matrix);
     // The model holds still where it was put: no spin, and no turn from before it. A drag in

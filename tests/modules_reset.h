@@ -22,12 +22,10 @@ inline void modules_reset() {
     glut_stand_in_reset();
     gltb_reset();
     gltb_setup(GLUT_MIDDLE_BUTTON);
-    // A left release ends the application's Shift+left drag, if a test left one open; the
-    // trackball it reaches is then set afresh.
+    // A left release ends the application's Shift+left drag, if a test left one open; reaching
+    // the new trackball at rest, it changes nothing there. Only the stand-in counted it.
     mouse(GLUT_LEFT_BUTTON, GLUT_UP, 0, 0);
     glut_stand_in_reset();
-    gltb_reset();
-    gltb_setup(GLUT_MIDDLE_BUTTON);
 }
 
 #endif

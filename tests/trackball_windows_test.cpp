@@ -45,20 +45,16 @@ void drag_right(double ms, double release_ms) {
     gltb_on_mouse(middle, GLUT_UP, 160, 150);
 }
 
-// The turn of the current window's next frame.
-Turn next_turn() {
-    const Matrix before = [] {
-        Matrix m;
-        gltb_get_rotation(m.data());
-        return m;
-    }();
-    return turn_between(before, trackball_frame());
-}
-
 Matrix rotation_now() {
     Matrix m;
     gltb_get_rotation(m.data());
     return m;
+}
+
+// The turn of the current window's next frame.
+Turn next_turn() {
+    const Matrix before = rotation_now();
+    return turn_between(before, trackball_frame());
 }
 
 // No trackball is set up yet; window 1 is current.
@@ -310,6 +306,25 @@ void restore(const GltbTrackball &t) {
     *gltb_current = t;
 }
 
+// A long drag along a curve, 300 motions 2 ms apart each followed by a frame, a quick release,
+// then 2,000 frames of its spin at 60 Hz: `deliver` hands each event to the trackballs, and
+// `frame` draws a frame at a fine-clock time in milliseconds.
+template <typename Deliver, typename Frame> void long_drag_and_spin(Deliver deliver, Frame frame) {
+    at(0);
+    deliver([] { gltb_on_mouse(middle, GLUT_DOWN, 100, 200); });
+    for (int i = 1; i <= 300; i++) {
+        at(2.0 * i);
+        deliver(
+            [i] { gltb_on_motion(100 + i / 2, 200 - static_cast<int>(80 * std::sin(i / 40.0))); });
+        frame(2.0 * i + 1);
+    }
+    at(601);
+    deliver([] { gltb_on_mouse(middle, GLUT_UP, 250, 200); });
+    for (int i = 1; i <= 2000; i++) {
+        frame(601 + 16.7 * i);
+    }
+}
+
 // gltb_apply_to is gltb_apply with the program's matrix in place of GL's: a long drag along a
 // curve, then a spin, compared frame by frame from the same state in both modes.
 class ApplyTo : public Windows, public ::testing::WithParamInterface<bool> {};
@@ -340,19 +355,8 @@ TEST_P(ApplyTo, LeavesWhatApplyLeavesOnTheGlMatrix) {
         restore(after);
     };
 
-    at(0);
-    gltb_on_mouse(middle, GLUT_DOWN, 100, 200);
-    for (int i = 1; i <= 300; i++) {
-        at(2.0 * i);
-        gltb_on_motion(100 + i / 2, 200 - static_cast<int>(80 * std::sin(i / 40.0)));
-        frame(2.0 * i + 1);
-    }
-    at(601);
-    gltb_on_mouse(middle, GLUT_UP, 250, 200);
+    long_drag_and_spin([](auto event) { event(); }, frame);
     ASSERT_TRUE(gltb_spinning());
-    for (int i = 1; i <= 2000; i++) {
-        frame(601 + 16.7 * i);
-    }
     EXPECT_LE(worst, 1e-6);
 }
 
@@ -386,18 +390,7 @@ TEST_P(ApplyTo, DriftsFromApplyOverALongDragAndSpinOnlyByGlsRounding) {
             worst = std::max(worst, std::fabs(static_cast<double>(own[i]) - gl[i]));
         }
     };
-    at(0);
-    both([] { gltb_on_mouse(middle, GLUT_DOWN, 100, 200); });
-    for (int i = 1; i <= 300; i++) {
-        at(2.0 * i);
-        both([i] { gltb_on_motion(100 + i / 2, 200 - static_cast<int>(80 * std::sin(i / 40.0))); });
-        frame(2.0 * i + 1);
-    }
-    at(601);
-    both([] { gltb_on_mouse(middle, GLUT_UP, 250, 200); });
-    for (int i = 1; i <= 2000; i++) {
-        frame(601 + 16.7 * i);
-    }
+    long_drag_and_spin(both, frame);
     std::printf("gltb_apply_to against gltb_apply over 300 motions and 2000 frames (%s mode): "
                 "%.3g at most per element\n",
                 GetParam() ? "follow" : "default", worst);
