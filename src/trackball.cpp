@@ -153,7 +153,31 @@ static GltbTrackball &gltb_set_up(int button) {
     return t;
 }
 
+// GL 3.2's profile query, which GL headers of older versions lack.
+#ifndef GL_CONTEXT_PROFILE_MASK
+#define GL_CONTEXT_PROFILE_MASK 0x9126
+#define GL_CONTEXT_CORE_PROFILE_BIT 0x00000001
+#endif
+
+// Whether the current context is a core profile one, which has no fixed-function matrices,
+// though Mesa still answers their queries with the identity. Only a GL of 3.2 or later is asked
+// for its profile: an older one would record an error for the program to find.
+static bool gltb_core_profile(void) {
+    const char *version = reinterpret_cast<const char *>(glGetString(GL_VERSION));
+    int major = 0, minor = 0;
+    if (version == nullptr || std::sscanf(version, "%d.%d", &major, &minor) != 2 ||
+        major * 10 + minor < 32) {
+        return false;
+    }
+    GLint profile = 0;
+    glGetIntegerv(GL_CONTEXT_PROFILE_MASK, &profile);
+    return (profile & GL_CONTEXT_CORE_PROFILE_BIT) != 0;
+}
+
 void gltb_setup(int button) {
+    assert(!gltb_core_profile() &&
+           "gltb_setup needs GL's fixed-function matrices, which a core profile context lacks: "
+           "call gltb_setup_without_gl and gltb_apply_to");
     float *matrix = gltb_set_up(button).ball.matrix;
     // GL hands out the identity in its own matrix layout. Without a current context GL ignores
     // every call, and the rotation would stay all zero: a model that is never drawn.

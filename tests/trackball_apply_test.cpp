@@ -10,6 +10,9 @@
 
 #include <GL/glut.h>
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <GL/osmesa.h>
+#endif
 
 #include <cmath>
 #include <limits>
@@ -243,5 +246,30 @@ TEST(TrackballSetupWithoutContext, Aborts) {
         "gltb_setup needs a current GL context");
     offscreen_gl_end();
 }
+
+#ifndef _WIN32
+// A core profile context has no fixed-function matrices, though Mesa answers their queries with
+// the identity: the set-up says so and names the calls for such a program, rather than leaving
+// GL errors for every frame.
+TEST(TrackballSetupInACoreProfile, AbortsNamingTheCallsWithoutGl) {
+    const int attributes[] = {OSMESA_FORMAT,
+                              OSMESA_RGBA,
+                              OSMESA_PROFILE,
+                              OSMESA_CORE_PROFILE,
+                              OSMESA_CONTEXT_MAJOR_VERSION,
+                              3,
+                              OSMESA_CONTEXT_MINOR_VERSION,
+                              3,
+                              0};
+    const OSMesaContext core = OSMesaCreateContextAttribs(attributes, nullptr);
+    if (core == nullptr) {
+        GTEST_SKIP() << "OSMesa gives no core profile context here";
+    }
+    static unsigned char buffer[16 * 16 * 4];
+    ASSERT_TRUE(OSMesaMakeCurrent(core, buffer, GL_UNSIGNED_BYTE, 16, 16));
+    EXPECT_DEATH(gltb_setup(GLUT_MIDDLE_BUTTON), "call gltb_setup_without_gl and gltb_apply_to");
+    OSMesaDestroyContext(core);
+}
+#endif
 
 } // namespace

@@ -37,7 +37,8 @@ extern "C" {
 
 /* Gives the current window a trackball driven by GLUT button `button`, with the identity
  * rotation, ending a spin as a slow release would; needs a current GL context with the
- * model-view matrix selected, and aborts without one. At most 16 windows at once. */
+ * model-view matrix selected, and aborts without one or in a core profile context. At most 16
+ * windows at once. */
 void gltb_setup(int button);
 
 /* The same set-up with no GL call at all, for a program that keeps its own matrices. */
