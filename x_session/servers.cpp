@@ -290,6 +290,10 @@ bool weston_start(XServer *server, std::string *error, bool *skip) {
     return true;
 }
 
+XServer::~XServer() {
+    server_stop(this);
+}
+
 void server_stop(XServer *server) {
     if (server->window_manager_pid > 0) {
         kill(-server->window_manager_pid, SIGKILL);

@@ -9,7 +9,13 @@
 #include <string>
 #include <sys/types.h>
 
+// A server owns what it started: its destructor stops it, however the code that started it ends.
 struct XServer {
+    XServer() = default;
+    XServer(const XServer &) = delete;
+    XServer &operator=(const XServer &) = delete;
+    ~XServer();
+
     pid_t pid = 0;
     std::string name; // ":N", as the server chose it
     Display *display = nullptr;
