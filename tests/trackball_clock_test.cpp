@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 
 #ifndef _WIN32
 #include <time.h>
@@ -30,19 +31,30 @@ extern "C" int __wrap_clock_gettime(clockid_t clock, timespec *t) {
 
 namespace {
 
-// Waits `ms` milliseconds on the C++ library's steady clock.
-void spin_for(double ms) {
-    const auto start = std::chrono::steady_clock::now();
-    while (std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-               .count() < ms) {
+// Two readings of a clock in whole milliseconds differ by a whole number of them, however the
+// readings fall against its ticks and however busy the machine is; a finer clock's first two
+// different readings do not.
+TEST(FineClock, HasAFractionOfAMillisecond) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    const double first = gltb_clock_ms();
+    double next = first;
+    while (next == first && std::chrono::steady_clock::now() < deadline) {
+        next = gltb_clock_ms();
     }
+    ASSERT_NE(next, first) << "the clock did not move in a second";
+    const double difference = next - first;
+    EXPECT_NE(difference, std::round(difference)) << difference << " ms apart";
 }
 
-TEST(FineClock, HasAFractionOfAMillisecond) {
+// Bracketing 2 ms of the C++ library's steady clock, the fine clock counts at least as much, in
+// milliseconds.
+TEST(FineClock, CountsMilliseconds) {
     const double before = gltb_clock_ms();
-    spin_for(0.3);
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(2)) {
+    }
     const double after = gltb_clock_ms();
-    EXPECT_GT(after - before, 0.2);
+    EXPECT_GE(after - before, 2);
     EXPECT_LT(after - before, 100) << "milliseconds, not microseconds";
 }
 
