@@ -39,7 +39,14 @@ export function launch() {
 // The server and the browser for one file of tests; `address(path)` is a page of the build.
 export async function start() {
   const server = await serve(build);
-  const browser = await launch();
+  let browser;
+  try {
+    browser = await launch();
+  } catch (error) {
+    // A browser that cannot start ends the tests here: the server would keep node waiting.
+    server.close();
+    throw error;
+  }
   return {
     browser,
     address: (path = 'zelm3d.html') => `http://127.0.0.1:${server.address().port}/${path}`,
