@@ -64,9 +64,18 @@ install_web_driver() {
     (cd tests/web && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error)
 }
 
-# The processors that this process may use (nproc follows taskset and cgroups' CPU sets, which
+# How many jobs the scripts' builds and tests run at once: JOBS where it is set, else the
+# processors that this process may use (nproc follows taskset and cgroups' CPU sets, which
 # getconf does not), and 2 where nproc is missing.
-build_jobs=$(nproc 2>/dev/null || echo 2)
+if [ -n "${JOBS:-}" ]; then
+    if ! [[ $JOBS =~ ^[1-9][0-9]*$ ]]; then
+        echo "zelm3d: JOBS must be a whole number of jobs, 1 or more, not \"$JOBS\"." >&2
+        exit 2
+    fi
+    build_jobs=$JOBS
+else
+    build_jobs=$(nproc 2>/dev/null || echo 2)
+fi
 
 # Seconds that apt-get waits for another package manager to let go of dpkg's lock.
 apt_lock_wait=600
