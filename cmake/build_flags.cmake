@@ -73,9 +73,9 @@ endif()
 # A Windows program runs from where it lies: MinGW's runtimes (libstdc++, libgcc, winpthread,
 # libssp) are linked in, so that no DLL of theirs has to lie beside it.
 # The linker's time stamp is left out of the programs' headers, so that two builds give the same
-# bytes.
+# bytes; a release's programs ship without their symbols and debug sections.
 if(MINGW)
-  add_link_options("-static" "LINKER:--no-insert-timestamp")
+  add_link_options("-static" "LINKER:--no-insert-timestamp" "$<$<CONFIG:Release>:-s>")
 endif()
 
 string(TOUPPER "${CMAKE_BUILD_TYPE}" build_type)
@@ -93,10 +93,11 @@ else()
   check_pie_supported(LANGUAGES C CXX)
   zelm3d_compile_flag("-fstack-protector-strong" "-f(no-)?stack-protector")
   # MinGW's stack protector lives in libssp, which only the flag at link time brings in, and
-  # which a program linking the static trackball library links too.
+  # which a program linking the static trackball library links too: its static archive, by
+  # name, since -lssp would take the import library of libssp-0.dll, which Windows lacks.
   if(MINGW AND ZELM3D_HAS_fstack_protector_strong_C AND ZELM3D_HAS_fstack_protector_strong_CXX)
     add_link_options("-fstack-protector-strong")
-    set(ZELM3D_RUNTIME_LIBRARIES ssp)
+    set(ZELM3D_RUNTIME_LIBRARIES "-l:libssp.a")
   endif()
   zelm3d_compile_flag("-fstack-clash-protection" "-f(no-)?stack-clash-protection")
   # AddressSanitizer checks every access itself, and the checked copies that _FORTIFY_SOURCE
