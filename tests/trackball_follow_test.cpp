@@ -249,6 +249,28 @@ TEST_P(PathSpin, IsTheHandsRateAt60Hz) {
     EXPECT_NEAR(spin / hand, 1, 0.05) << spin << " against the hand's " << hand << " degrees/s";
 }
 
+// And it turns about the axis of the hand's turn along its path, not about its last step's,
+// which swings with the pixels that step crossed (up to 45 degrees off, on these circles): within
+// 15 degrees of the hand's turn over its last 50 ms, as the measure ends a frame before the last
+// batch, 8 degrees further back along the circle.
+TEST_P(PathSpin, TurnsAboutTheAxisOfTheHandsPathNotOfItsLastStep) {
+    const HandPath &path = GetParam().path;
+    std::vector<Matrix> drawn;
+    paced_drag(0, path, &drawn);
+    const Turn hand = turn_between(drawn[74], drawn[99]);
+
+    start_following();
+    paced_drag(1000.0 / 60, path);
+    const Matrix released = trackball_frame();
+    at(glut_stand_in.clock_ms + 1000.0 / 60);
+    const Turn spin = turn_between(released, trackball_frame());
+    ASSERT_GT(spin.degrees, 0);
+    const double cosine = spin.x * hand.x + spin.y * hand.y + spin.z * hand.z;
+    EXPECT_GT(cosine, std::cos(15 * 3.14159265358979 / 180))
+        << "spin axis (" << spin.x << ", " << spin.y << ", " << spin.z << "), hand's (" << hand.x
+        << ", " << hand.y << ", " << hand.z << ")";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Paths, PathSpin,
     ::testing::Values(NamedPath{"Circle", {circle_x, circle_y}},
@@ -680,6 +702,21 @@ TEST_P(ModeChangeKeeps, AStepNotYetDrawn) {
     gltb_set_follow(!from_follow);
     expect_matrix_near(trackball_frame(), drawn, 1e-6);
     // And only once: the next frame turns nothing more.
+    expect_matrix_near(trackball_frame(), drawn, 1e-6);
+}
+
+// A step that a frame has drawn is not folded in again by a change of mode: the default mode
+// keeps its increment after the frame, for the frames to come, but the change takes only what
+// no frame has drawn.
+TEST_P(ModeChangeKeeps, NothingOfAStepAlreadyDrawn) {
+    gltb_set_follow(GetParam());
+    at(0);
+    gltb_on_mouse(middle, GLUT_DOWN, 150, 150);
+    at(5);
+    gltb_on_motion(190, 130);
+    const Matrix drawn = trackball_frame();
+    ASSERT_GT(turn_of(drawn).degrees, 10);
+    gltb_set_follow(!GetParam());
     expect_matrix_near(trackball_frame(), drawn, 1e-6);
 }
 
