@@ -280,6 +280,13 @@ int main(int argc, char **argv) {
                 row(name, fl->spin, "d/s", "the hand's last 50 ms", fl->hand, r,
                     follow ? "1+-0.1" : "-", follow ? agreement(r, 0.1) : "");
             }
+            // A slowing hand at 60 Hz, where a frame may bunch its motions: between half and
+            // 1.75 times the hand's own rate.
+            std::snprintf(name, sizeof name, "%s: slowing, 1 px/20 ms", mode_names[m]);
+            const double slowing = p.slowing_hand.spin / p.slowing_hand.hand;
+            row(name, p.slowing_hand.spin, "d/s", "the hand's last 50 ms", p.slowing_hand.hand,
+                slowing, follow ? "0.5..1.75" : "-",
+                follow ? (slowing >= 0.5 && slowing <= 1.75 ? "met" : "MISS") : "");
         }
         std::printf("\nSpinning against the lit cube, the ratios of the %zu paired runs "
                     "(min q1 median q3 max):\n  all threads: %s\n  1 thread:    %s\n",

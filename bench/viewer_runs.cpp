@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 const Pace unpaced = {"unpaced", nullptr};
@@ -201,10 +202,10 @@ int release_spins(const XServer &server, const std::string &counter, const char 
 }
 
 // A flick at 60 Hz along the row through the centre: the pointer pressed at (x, 150), held
-// still for `hold_s`, then moved rightwards `speed` pixels every millisecond for `moving_ms`,
-// and released 1 ms after its last motion, while moving. False if the run fails.
+// still for `hold_s`, then moved to pixel x_at(ms) every millisecond for `moving_ms`, and
+// released 1 ms after its last motion. False if the run fails.
 bool flick(const XServer &server, const std::string &counter, const char *program, int x,
-           double hold_s, int speed, int moving_ms, Flick *f) {
+           double hold_s, const std::function<int(int)> &x_at, int moving_ms, Flick *f) {
     CountedRun run;
     const Window window = start_viewer(&run, server, counter, program, paced_60_hz);
     if (window == 0) {
@@ -216,7 +217,7 @@ bool flick(const XServer &server, const std::string &counter, const char *progra
     const double start = now_s();
     for (int ms = 1; ms <= moving_ms; ms++) {
         pause_until_s(start + 0.001 * ms);
-        pointer_move(server.display, window, x + speed * ms, 150);
+        pointer_move(server.display, window, x_at(ms), 150);
     }
     pause_s(0.001);
     pointer_button(server.display, 2, false);
@@ -224,9 +225,9 @@ bool flick(const XServer &server, const std::string &counter, const char *progra
     f->spin = run.spin_rate_about(0, 1, 0.5);
     // The hand's turn along its path over its last 50 motions, one a millisecond.
     double p[3], q[3], degrees = 0;
-    sphere_point(x + speed * (moving_ms - 50), 150, p);
+    sphere_point(x_at(moving_ms - 50), 150, p);
     for (int ms = moving_ms - 49; ms <= moving_ms; ms++) {
-        sphere_point(x + speed * ms, 150, q);
+        sphere_point(x_at(ms), 150, q);
         degrees += 90 * chord(p, q);
         std::copy(q, q + 3, p);
     }
@@ -249,8 +250,17 @@ bool measure_paced(const XServer &server, const std::string &counter, const char
     p->flick_spins = release_spins(server, counter, program, paced_60_hz, 0.004, release_tries);
     p->unpaced_flick_spins = release_spins(server, counter, program, unpaced, 0.004, release_tries);
     p->still_spins = release_spins(server, counter, program, paced_60_hz, 0.1, release_tries);
-    ok = ok && flick(server, counter, program, 10, 0, 5, 56, &p->fast_flick);
-    ok = ok && flick(server, counter, program, 90, 1.0, 2, 60, &p->held_flick);
+    ok = ok && flick(
+                   server, counter, program, 10, 0, [](int ms) { return 10 + 5 * ms; }, 56,
+                   &p->fast_flick);
+    ok = ok && flick(
+                   server, counter, program, 90, 1.0, [](int ms) { return 90 + 2 * ms; }, 60,
+                   &p->held_flick);
+    // 1 px/ms for 150 ms, then a pixel every 20 ms for 100 ms.
+    ok = ok && flick(
+                   server, counter, program, 60, 0,
+                   [](int ms) { return 60 + (ms <= 150 ? ms : 150 + (ms - 150) / 20); }, 250,
+                   &p->slowing_hand);
     return ok && p->flick_spins >= 0 && p->unpaced_flick_spins >= 0 && p->still_spins >= 0;
 }
 

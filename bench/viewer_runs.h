@@ -42,6 +42,7 @@ struct PacedFigures {
     double spin_rate[4] = {-1, -1, -1, -1}; // degrees per second, on each of spin_displays
     int flick_spins = -1, unpaced_flick_spins = -1, still_spins = -1; // of release_tries
     Flick fast_flick, held_flick; // at 60 Hz: 5 px/ms across the window; 2 px/ms after 1 s still
+    Flick slowing_hand;           // at 60 Hz: 1 px/ms for 150 ms, then a pixel every 20 ms
 };
 
 struct ViewerFigures {

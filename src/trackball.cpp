@@ -518,7 +518,7 @@ void gltb_end_drag(int time) {
     t.ball.dragging = false;
     if (t.switches.follow) {
         const double now = gltb_clock_ms();
-        const bool quick = now - gltb_follow_last_motion_ms() < gltb_follow_quick_ms;
+        const bool quick = now - gltb_follow_last_move_ms() < gltb_follow_quick_ms;
         if (quick && t.switches.spin && gltb_follow_release(now)) {
             t.ball.spinning = true;
             gltb_update_idle(t);

@@ -1,8 +1,9 @@
 // The trackball's follow mode: the hand's steps composed as unit quaternions in double and
-// folded once a frame, the hand's path timed batch by batch, and a spin at the hand's velocity
-// in degrees per second on the fine clock.
+// folded once a frame, the hand's path timed batch by batch, and a spin at the velocity that the
+// velocity tracker reads from that path, in degrees per second on the fine clock.
 #include "trackball_clock.h"
 #include "trackball_state.h"
+#include "velocity_tracker.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,13 +11,11 @@
 
 static constexpr double gltb_pi = 3.14159265358979323846;
 
-// The spin takes the hand's velocity over the last 50 ms or more that it moved; a drag shorter
-// than that is timed from its press, and never as less than 10 ms.
-static constexpr double gltb_velocity_ms = 50;
-static constexpr double gltb_shortest_span_ms = 10;
-// A wait between two batches longer than this many of the hand's usual waits is a pause: the
-// hand held still for most of it.
-static constexpr double gltb_pause_factor = 2;
+// The fastest spin, in degrees per second: past half a turn a frame at 60 Hz (10,800) a spin
+// looks like a turn the other way. It is above the fastest flick of a hand, 10 px/ms across the
+// centre, some 8,600; a jump of the pointer, a whole turn in a fraction of a millisecond, would
+// otherwise spin at millions.
+static constexpr double gltb_fastest_spin = 10000;
 
 // a after b. The product of unit quaternions stays unit to within rounding, some 1e-16 a
 // product, so it is not renormalised here: the fold normalises what it folds in.
@@ -66,8 +65,8 @@ void gltb_fold(GltbQuaternion q) {
 void gltb_follow_begin(double ms) {
     GltbFollow &f = gltb_current->following;
     f.press_ms = ms;
+    f.moved_ms = ms;
     f.sample_count = 0;
-    f.step_axis[0] = f.step_axis[1] = 0;
 }
 
 // The batch `back` batches before the newest.
@@ -92,12 +91,11 @@ void gltb_follow_step(Float3 p, Float3 q, double ms) {
         path[1] = gltb_sample(0).path[1];
     }
     if (turns) {
-        f.step_axis[0] = axis.x / length;
-        f.step_axis[1] = axis.y / length;
-        f.undrawn =
-            gltb_compose(gltb_quaternion(degrees, f.step_axis[0], f.step_axis[1], 0), f.undrawn);
-        path[0] += degrees * f.step_axis[0];
-        path[1] += degrees * f.step_axis[1];
+        const double unit[2] = {axis.x / length, axis.y / length};
+        f.undrawn = gltb_compose(gltb_quaternion(degrees, unit[0], unit[1], 0), f.undrawn);
+        path[0] += degrees * unit[0];
+        path[1] += degrees * unit[1];
+        f.moved_ms = ms;
     }
 
     if (f.sample_count == 0 || ms - gltb_sample(0).first_ms >= gltb_batch_ms) {
@@ -111,96 +109,52 @@ void gltb_follow_step(Float3 p, Float3 q, double ms) {
     newest.path[1] = path[1];
 }
 
-double gltb_follow_last_motion_ms(void) {
-    const GltbFollow &f = gltb_current->following;
-    return f.sample_count > 0 ? gltb_sample(0).ms : f.press_ms;
+double gltb_follow_last_move_ms(void) {
+    return gltb_current->following.moved_ms;
 }
 
-// The hand's steps still held in the samples: one a batch, from the batch before it or from the
-// press. Once the samples have gone round, the oldest has no batch before it left.
-static int gltb_hand_steps(void) {
-    const int batches = gltb_current->following.sample_count;
-    return batches <= gltb_sample_capacity ? batches : gltb_sample_capacity - 1;
-}
-
-// The batch `back` batches before the newest as a step of the hand: the wait since the batch
-// before it (or since the press, for the first batch) in milliseconds, and its turn.
-struct GltbHandStep {
-    double ms;
-    double path[2];
-};
-
-static GltbHandStep gltb_hand_step(int back) {
-    const GltbFollow &f = gltb_current->following;
-    const GltbHandSample &after = gltb_sample(back);
-    const bool first = back + 1 >= f.sample_count;
-    const double before_ms = first ? f.press_ms : gltb_sample(back + 1).ms;
-    const double before[2] = {first ? 0 : gltb_sample(back + 1).path[0],
-                              first ? 0 : gltb_sample(back + 1).path[1]};
-    return {after.ms - before_ms, {after.path[0] - before[0], after.path[1] - before[1]}};
-}
-
-// The hand's usual wait between batches that turned, in milliseconds: the median of the waits
-// still in the samples, which a display that paces frames makes its frame interval.
-static double gltb_usual_wait_ms(int steps) {
-    double waits[gltb_sample_capacity];
-    int n = 0;
-    for (int back = 0; back < steps; back++) {
-        const GltbHandStep s = gltb_hand_step(back);
-        if (s.path[0] != 0 || s.path[1] != 0) {
-            waits[n++] = s.ms;
-        }
-    }
-    if (n == 0) {
-        return 0;
-    }
-    std::sort(waits, waits + n);
-    return n % 2 == 1 ? waits[n / 2] : (waits[n / 2 - 1] + waits[n / 2]) / 2;
-}
-
-// The hand's velocity at a release at fine-clock time `release_ms`, over the last
-// gltb_velocity_ms or more that it moved. GLUT tells no event times, so motions are timed when
-// they are delivered, and on a display that paces frames a batch of them is delivered at once,
-// holding the hand's motion since the batch before: the turns of the latest batches along the
-// hand's path, over the waits before them, are the hand's velocity however the motions were
-// grouped. A batch that turned nothing counts no time, and a pause counts as one usual wait, so
-// that a hold or a pause does not slow the spin. A batch that comes with the release holds the
-// hand only up to the release, somewhere in its time, so the measure ends at the batch before it
-// where one before it turned. The spin turns about the axis of the hand's turn over that span, at
-// its rate.
+// The hand's positions, oldest first, for the velocity tracker: the press's, where the batches
+// have not gone round since, then each batch's at its last motion. A batch of motions at the same
+// pixel is a position of a hand at rest, which slows the fit as the hand slowed. A batch that
+// comes with the release holds the hand only up to the release, somewhere in the frame before,
+// though it is timed at the frame's end: it is left out where the positions before it still
+// give a velocity.
 bool gltb_follow_release(double release_ms) {
     GltbFollow &f = gltb_current->following;
-    if (f.sample_count == 0) {
+    GltbHandPoint points[gltb_sample_capacity + 1];
+    int count = 0;
+    if (f.sample_count <= gltb_sample_capacity) {
+        points[count++] = {f.press_ms, {0, 0}};
+    }
+    for (int back = std::min(f.sample_count, gltb_sample_capacity) - 1; back >= 0; back--) {
+        const GltbHandSample &batch = gltb_sample(back);
+        points[count++] = {batch.ms, {batch.path[0], batch.path[1]}};
+    }
+    // Left out only where it follows the batch before it within the tracker's gap (after a longer
+    // wait it is all that the tracker takes, and a hand that waited gives no velocity), and where
+    // the hand moved before it: a hand that rested, then moved in the release's frame, moved.
+    const bool with_the_release =
+        f.sample_count > 0 && release_ms - gltb_sample(0).first_ms < gltb_batch_ms && count >= 2 &&
+        points[count - 1].ms - points[count - 2].ms <= gltb_velocity_gap_ms;
+    double velocity[2];
+    const bool before_the_release = with_the_release &&
+                                    gltb_hand_velocity(points, count - 1, velocity) &&
+                                    (velocity[0] != 0 || velocity[1] != 0);
+    if (!before_the_release && !gltb_hand_velocity(points, count, velocity)) {
         return false;
     }
-    const int steps = gltb_hand_steps();
-    int end = 0;
-    if (release_ms - gltb_sample(0).first_ms < gltb_batch_ms) {
-        for (int back = 1; back < steps && end == 0; back++) {
-            const GltbHandStep s = gltb_hand_step(back);
-            end = s.path[0] != 0 || s.path[1] != 0 ? 1 : 0;
-        }
+    // The spin turns about the velocity's axis at its rate: the fitted path's direction, whole
+    // pixels and all, where a single step's axis swings with the pixels it crossed.
+    const double rate = std::sqrt(velocity[0] * velocity[0] + velocity[1] * velocity[1]);
+    if (!std::isfinite(rate) || rate == 0) {
+        return false;
     }
-    const double usual_ms = gltb_usual_wait_ms(steps);
-    double ms = 0, path[2] = {0, 0};
-    for (int back = end; back < steps && ms < gltb_velocity_ms; back++) {
-        const GltbHandStep s = gltb_hand_step(back);
-        if (s.path[0] == 0 && s.path[1] == 0) {
-            continue;
-        }
-        ms += s.ms > gltb_pause_factor * usual_ms ? usual_ms : s.ms;
-        path[0] += s.path[0];
-        path[1] += s.path[1];
-    }
-    // The path's turns summed as vectors: their sum's direction is the axis of the hand's latest
-    // motion, whole pixels and all, where a single step's axis swings with the pixels it crossed.
-    const double degrees = std::sqrt(path[0] * path[0] + path[1] * path[1]);
-    f.spin_rate = degrees / std::max(ms, gltb_shortest_span_ms) * 1e3;
-    f.spin_axis[0] = degrees > 0 ? path[0] / degrees : f.step_axis[0];
-    f.spin_axis[1] = degrees > 0 ? path[1] / degrees : f.step_axis[1];
+    f.spin_rate = std::min(rate, gltb_fastest_spin);
+    f.spin_axis[0] = velocity[0] / rate;
+    f.spin_axis[1] = velocity[1] / rate;
     f.spin_axis[2] = 0;
     f.frame_ms = release_ms;
-    return std::isfinite(f.spin_rate) && f.spin_rate > 0;
+    return true;
 }
 
 void gltb_follow_fold(void) {

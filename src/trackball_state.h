@@ -54,13 +54,13 @@ struct GltbHandSample {
 };
 
 constexpr double gltb_batch_ms = 4;
-constexpr int gltb_sample_capacity = 32; // at least 124 ms of batches, 4 ms apart
+constexpr int gltb_sample_capacity = 32; // at least 124 ms of batches, 4 ms apart: the horizon
 
 // Follow mode: the turn not yet drawn, the hand since the press, and the spin.
 struct GltbFollow {
-    GltbQuaternion undrawn;       // the hand's turn since the last frame
-    double press_ms = 0;          // fine clock, of the press, or of the change into the mode
-    double step_axis[2] = {0, 0}; // unit, of the hand's latest step that turned
+    GltbQuaternion undrawn; // the hand's turn since the last frame
+    double press_ms = 0;    // fine clock, of the press, or of the change into the mode
+    double moved_ms = 0;    // fine clock, of the hand's last motion that turned, or of press_ms
     GltbHandSample samples[gltb_sample_capacity];
     int sample_count = 0;            // batches since the press, counted up to capacity + 1
     int newest_sample = 0;           // index of the latest batch in samples
@@ -121,11 +121,13 @@ void gltb_follow_begin(double ms);
 // turn not yet drawn and recorded in the hand's path.
 void gltb_follow_step(Float3 p, Float3 q, double ms);
 
-// The fine-clock time of the hand's last motion, or of its press when there was none.
-double gltb_follow_last_motion_ms(void);
+// The fine-clock time of the hand's last motion that turned, or of its press when none did: a
+// motion at the same pixel is a hand at rest.
+double gltb_follow_last_move_ms(void);
 
 // Takes a release at fine-clock time `ms` that may spin: sets the spin's rate (degrees per
-// second) and axis from the hand's velocity; false, with no spin, when the hand turned nothing.
+// second) and axis from the hand's velocity, as the velocity tracker reads it from the hand's
+// batches; false, with no spin, where it reads none.
 bool gltb_follow_release(double ms);
 
 // Follow mode's fold of a frame: the turn not yet drawn and the spin's turn since the last frame.

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 namespace {
@@ -535,6 +536,8 @@ TEST_P(Flick, SpinsTheWayTheHandWentAtAnySpeed) {
         EXPECT_GT(rate, 0) << speed << " px/ms spins backwards";
         EXPECT_GE(rate, 0.9 * slower) << speed << " px/ms: " << rate << " against " << slower;
         slower = rate;
+        std::printf("%s flick at %.1f px/ms, 60 Hz: spins at %.0f degrees/s\n", d.name, speed,
+                    rate);
     }
 }
 
@@ -557,14 +560,19 @@ TEST_F(Follow, AHoldOrAPauseDoesNotChangeTheSpin) {
     const double alone = rate(flick);
     ASSERT_GT(alone, 100);
     flick.hold_ms = 1000;
-    EXPECT_NEAR(rate(flick) / alone, 1, 0.1) << "after a 1 s hold";
+    const double held = rate(flick) / alone;
+    EXPECT_NEAR(held, 1, 0.1) << "after a 1 s hold";
 
     Gesture drag = {30, 150, 1, 0, 2, 120};
     const double steady = rate(drag);
     ASSERT_GT(steady, 100);
     drag.pause_after_ms = 60;
     drag.pause_ms = 300;
-    EXPECT_NEAR(rate(drag) / steady, 1, 0.1) << "with a 300 ms pause halfway";
+    const double paused = rate(drag) / steady;
+    EXPECT_NEAR(paused, 1, 0.1) << "with a 300 ms pause halfway";
+    std::printf("after a 1 s hold, %.3f times the flick alone; with a 300 ms pause, %.3f times the "
+                "steady drag\n",
+                held, paused);
 }
 
 // A drag of one motion a pixel rightwards from (x, 150): `slow` pixels at 0.5 px/ms, then
@@ -594,8 +602,10 @@ TEST_F(Follow, AHandThatSpeedsUpSpinsAtItsLatestSpeed) {
     EXPECT_NEAR(speeding / fast, 1, 0.05) << speeding << " against " << fast << " degrees/s";
 }
 
-// A drag shorter than 10 ms is timed as 10 ms: its turn over 10 ms, not over its 2.
-TEST_F(Follow, ADragShorterThan10MsIsTimedAs10Ms) {
+// A drag of one motion is a fit of degree 1 through the press and the motion: it spins at the
+// motion's turn over the time since the press, however short; a motion that GLUT delivers at the
+// press's own time gives the velocity tracker one time, and no spin.
+TEST_F(Follow, ADragOfOneMotionSpinsAtItsTurnSinceThePress) {
     at(0);
     gltb_on_mouse(middle, GLUT_DOWN, 150, 150);
     at(2);
@@ -604,7 +614,15 @@ TEST_F(Follow, ADragShorterThan10MsIsTimedAs10Ms) {
     ASSERT_GT(step, 1);
     at(3);
     gltb_on_mouse(middle, GLUT_UP, 154, 150);
-    EXPECT_NEAR(signed_spin_rate(3, 0, 1) / (step / 10 * 1e3), 1, 1e-3);
+    EXPECT_NEAR(signed_spin_rate(3, 0, 1) / (step / 2 * 1e3), 1, 1e-3);
+
+    start_following();
+    at(0);
+    gltb_on_mouse(middle, GLUT_DOWN, 150, 150);
+    gltb_on_motion(154, 150);
+    at(1);
+    gltb_on_mouse(middle, GLUT_UP, 154, 150);
+    EXPECT_EQ(glut_stand_in.idle, nullptr) << "a spin from one time";
 }
 
 // Ten 2-pixel steps rightwards from (130, 150), 2 ms apart from a press at 0, with a frame after

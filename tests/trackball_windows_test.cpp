@@ -35,13 +35,14 @@ void in_window(int window) {
 
 void programs_idle(void) {}
 
-// A drag from the centre of a 300 x 300 window 10 pixels rightwards, its release `release_ms`
-// after its motion at `ms`.
+// A press at `ms` in the centre of a 300 x 300 window, a motion 10 pixels rightwards 2 ms
+// later, and the release `release_ms` after the motion.
 void drag_right(double ms, double release_ms) {
     at(ms);
     gltb_on_mouse(middle, GLUT_DOWN, 150, 150);
+    at(ms + 2);
     gltb_on_motion(160, 150);
-    at(ms + release_ms);
+    at(ms + 2 + release_ms);
     gltb_on_mouse(middle, GLUT_UP, 160, 150);
 }
 

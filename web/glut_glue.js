@@ -57,13 +57,14 @@ mergeInto(LibraryManager.library, {
     };
   },
 
-  // Takes the event's position, in GLUT's window pixels, as the pointer's; false if it has not
-  // moved since the last.
+  // Takes the event's position, in GLUT's window pixels, as the pointer's; false if its whole
+  // pixel, which is all the program is handed, has not changed since the last, as an X server
+  // sends no motion within a pixel: a finger at rest keeps moving by fractions of one.
   $zelm3dMoved__deps: ['$Browser'],
   $zelm3dMoved: function(event) {
-    var lastX = Browser.mouseX, lastY = Browser.mouseY;
+    var lastX = Browser.mouseX | 0, lastY = Browser.mouseY | 0;
     Browser.calculateMouseEvent(event);
-    return Browser.mouseX != lastX || Browser.mouseY != lastY;
+    return (Browser.mouseX | 0) != lastX || (Browser.mouseY | 0) != lastY;
   },
 
   // GLUT's own handler, less its one fault: the callback gets the new position, not the last.

@@ -78,6 +78,14 @@ struct Expected {
     double latest_axis[2] = {0, 0};
     double steps_axes[64][2];
     int steps = 0;
+    // The hand's positions since its press, the press's first: fine-clock times, and its turn
+    // summed along its path about the eye's x and y axes, by the model's own arithmetic.
+    double moved_ms = 0; // of the last motion that turned, or of the press
+    double hand_ms[128];
+    double hand_path[128][2];
+    int positions = 0;
+    double spin_rate_wanted = 0; // where the hand was smooth: its own rate, degrees per second
+    double spin_from_ms = 0;  // fine clock, of the release that spun, or of the window shown again
     bool spin_checked = true; // the spin's first frame has been checked against the hand
     bool adopt = false;       // the release's spin is the trackball's choice
     bool moved_since_frame = false;
@@ -117,10 +125,28 @@ void sphere_point(int x, int y, int width, int height, double p[3]) {
     p[2] = static_cast<float>(static_cast<double>(vz) * a);
 }
 
+// Records the hand's position `path` at the fine clock's time.
+void hand_position(const double path[2]) {
+    if (expected.positions == 128) {
+        expected.one_way = false; // too long to follow: no prediction
+        return;
+    }
+    expected.hand_ms[expected.positions] = glut_stand_in.clock_ms;
+    expected.hand_path[expected.positions][0] = path[0];
+    expected.hand_path[expected.positions][1] = path[1];
+    expected.positions++;
+}
+
 // A step of the hand in follow mode, from its last sphere point to pixel (x, y).
 void hand_step(int x, int y) {
     double q[3];
     sphere_point(x, y, expected.width, expected.height, q);
+    // Every motion is a position of the hand, one that turned nothing a position at rest.
+    double path[2] = {0, 0};
+    if (expected.positions > 0) {
+        path[0] = expected.hand_path[expected.positions - 1][0];
+        path[1] = expected.hand_path[expected.positions - 1][1];
+    }
     if (expected.point_set) {
         const double *p = expected.point;
         const float dx = static_cast<float>(q[0] - p[0]), dy = static_cast<float>(q[1] - p[1]),
@@ -135,8 +161,11 @@ void hand_step(int x, int y) {
         if (std::isfinite(degrees) && degrees != 0 && std::isfinite(length) && length != 0) {
             expected.turned = true;
             expected.still_since_turn = false;
+            expected.moved_ms = glut_stand_in.clock_ms;
             expected.latest_axis[0] = ax / length;
             expected.latest_axis[1] = ay / length;
+            path[0] += degrees * (ax / length);
+            path[1] += degrees * (ay / length);
             if (expected.steps < 64) {
                 expected.steps_axes[expected.steps][0] = ax / length;
                 expected.steps_axes[expected.steps][1] = ay / length;
@@ -146,6 +175,7 @@ void hand_step(int x, int y) {
             }
         }
     }
+    hand_position(path);
     std::memcpy(expected.point, q, sizeof q);
     expected.point_set = true;
 }
@@ -156,6 +186,80 @@ void hand_begin() {
     expected.one_way = true;
     expected.still_since_turn = false;
     expected.steps = 0;
+    expected.moved_ms = glut_stand_in.clock_ms;
+    expected.positions = 0;
+    const double origin[2] = {0, 0};
+    hand_position(origin);
+}
+
+// The hand's rate over its last 50 ms up to `now`, in degrees per second: its turn since the
+// last position at or before now - 50 ms (or the press), over 50 ms.
+double hand_rate(double now) {
+    int from = 0;
+    for (int i = 0; i < expected.positions; i++) {
+        if (expected.hand_ms[i] <= now - 50) {
+            from = i;
+        }
+    }
+    const double *a = expected.hand_path[from], *b = expected.hand_path[expected.positions - 1];
+    return std::hypot(b[0] - a[0], b[1] - a[1]) / 50 * 1e3;
+}
+
+// Whether a velocity tracker has a clear velocity to read: two positions that turned at least
+// 0.01 degrees from the one before, at least 5 ms apart, the newest of them within the last 36 ms
+// of positions, with no wait over 36 ms between any positions from the earlier of them on (the
+// tracker's 40 ms gap, less the 4 ms over which the trackball takes motions delivered together as
+// one).
+bool hand_clear() {
+    const int n = expected.positions;
+    int newest_turn = -1, earlier_turn = -1;
+    for (int i = n - 1; i > 0 && earlier_turn < 0; i--) {
+        // A step of less than 0.01 degrees is rounding, not the hand: a pixel turns some 0.6.
+        const bool turned =
+            std::hypot(expected.hand_path[i][0] - expected.hand_path[i - 1][0],
+                       expected.hand_path[i][1] - expected.hand_path[i - 1][1]) >= 0.01;
+        if (!turned) {
+            continue;
+        }
+        if (newest_turn < 0) {
+            newest_turn = i;
+        } else if (expected.hand_ms[newest_turn] - expected.hand_ms[i] >= 5) {
+            earlier_turn = i;
+        }
+    }
+    if (earlier_turn < 0 || expected.hand_ms[n - 1] - expected.hand_ms[newest_turn] > 36) {
+        return false;
+    }
+    for (int i = earlier_turn; i < n - 1; i++) {
+        if (expected.hand_ms[i + 1] - expected.hand_ms[i] > 36) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Whether the hand was smooth over its last 100 ms up to `now`: a position at least every
+// 10 ms, every step turning at a rate within a factor of 1.5 of every other's.
+bool hand_smooth(double now) {
+    double slowest = 1e300, fastest = 0;
+    int steps = 0;
+    for (int i = 1; i < expected.positions; i++) {
+        if (expected.hand_ms[i] < now - 100) {
+            continue;
+        }
+        const double ms = expected.hand_ms[i] - expected.hand_ms[i - 1];
+        if (ms > 10 || ms <= 0) {
+            return false;
+        }
+        const double rate = std::hypot(expected.hand_path[i][0] - expected.hand_path[i - 1][0],
+                                       expected.hand_path[i][1] - expected.hand_path[i - 1][1]) /
+                            ms;
+        slowest = std::min(slowest, rate);
+        fastest = std::max(fastest, rate);
+        steps++;
+    }
+    return steps >= 5 && expected.hand_ms[0] <= now - 100 && fastest <= 1.5 * slowest &&
+           slowest > 0 && now - expected.hand_ms[expected.positions - 1] < 2;
 }
 
 // Whether every step of the hand went the way of its latest one, by a clear margin.
@@ -193,18 +297,24 @@ void trackball_button(int button, int state, int x, int y) {
         }
     } else if (state == GLUT_UP && expected.follow) {
         expected.dragging = false;
-        // A hand that turned nothing never spins; one whose every step went one way always
+        // A hand that turned nothing never spins, nor one that held still for 50 ms, at rest
+        // motions and all; one whose every step went one way, with a clear velocity, always
         // does on a quick release; of any other the trackball's choice is taken, and checked
-        // for its direction.
-        const bool quick = now_ms - expected.last_ms < 50;
+        // for its direction. A smooth hand's spin is checked for its rate too.
+        const bool quick = now_ms - expected.moved_ms < 50;
         if (!expected.spin) {
             return;
         }
+        expected.spin_rate_wanted = 0;
+        expected.spin_from_ms = now_ms;
         if (!quick || !expected.turned) {
             expected.spinning = false;
-        } else if (hand_went_one_way()) {
+        } else if (hand_went_one_way() && hand_clear()) {
             expected.spinning = true;
             expected.spin_checked = false;
+            if (hand_smooth(now_ms)) {
+                expected.spin_rate_wanted = hand_rate(now_ms);
+            }
         } else {
             expected.adopt = true; // once the trackball has taken the release
         }
@@ -236,12 +346,18 @@ void trackball_motion(int x, int y) {
 
 Matrix last_frame;
 
+// How many smooth hands' spins the rate oracle checked, and how many were within its tolerance.
+struct RateOracle {
+    long checked = 0, within = 0;
+} rate_oracle;
+
 void check_frame() {
     const Matrix m = trackball_frame();
     // A frame within 2 ms of the one before, with no motion between, turns by the spin alone,
     // and by less than 40 degrees even at a hand's fastest: its axis tells the spin's way.
     const bool spin_alone =
         !expected.moved_since_frame && glut_stand_in.clock_ms - expected.frame_ms <= 2;
+    const double previous_frame_ms = expected.frame_ms;
     expected.moved_since_frame = false;
     expected.frame_ms = glut_stand_in.clock_ms;
     if (!expected.spin_checked && expected.follow && expected.spinning && expected.visible &&
@@ -250,6 +366,26 @@ void check_frame() {
         if (t.degrees > 1e-3) {
             if (t.x * expected.latest_axis[0] + t.y * expected.latest_axis[1] <= 0) {
                 fail("the spin turns against the way the hand last went");
+            }
+            // A smooth hand's spin is within 35 % of the hand's own rate over its last 50 ms; the
+            // spin turns from the release on, and from a hidden window's showing again.
+            const double ms =
+                glut_stand_in.clock_ms - std::max(previous_frame_ms, expected.spin_from_ms);
+            if (expected.spin_rate_wanted > 0 && ms > 0) {
+                const double ratio = t.degrees / ms * 1e3 / expected.spin_rate_wanted;
+                rate_oracle.checked++;
+                rate_oracle.within += ratio >= 0.65 && ratio <= 1.35;
+                // The count as the run goes, since libFuzzer ends it without exit handlers.
+                if ((rate_oracle.checked & (rate_oracle.checked - 1)) == 0) {
+                    std::fprintf(stderr,
+                                 "rate oracle: %ld smooth hands checked, %ld within 35 %%\n",
+                                 rate_oracle.checked, rate_oracle.within);
+                }
+                if (ratio < 0.65 || ratio > 1.35) {
+                    std::fprintf(stderr, "spin %.1f deg/s, hand %.1f deg/s\n", t.degrees / ms * 1e3,
+                                 expected.spin_rate_wanted);
+                    fail("a smooth hand's spin is not within 35 % of the hand's own rate");
+                }
             }
             expected.spin_checked = true;
         }
@@ -291,6 +427,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         if (!offscreen_gl_begin(300, 300)) {
             fail("no offscreen Mesa context");
         }
+
         init_scene();
         return true;
     }();
@@ -394,7 +531,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             const uint8_t pick = in.byte();
             const int status = pick < 200 ? pick % 4 : in.number();
             gltb_on_window_status(status);
-            expected.visible = status == GLUT_FULLY_RETAINED || status == GLUT_PARTIALLY_RETAINED;
+            const bool visible = status == GLUT_FULLY_RETAINED || status == GLUT_PARTIALLY_RETAINED;
+            if (visible && !expected.visible) {
+                expected.spin_from_ms = glut_stand_in.clock_ms;
+            }
+            expected.visible = visible;
             break;
         }
         case 12: {

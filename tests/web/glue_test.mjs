@@ -85,6 +85,30 @@ describe("the page's glue for Emscripten's GLUT", () => {
     await view.page.close();
   });
 
+  // A finger at rest moves by fractions of a pixel; the program is handed whole pixels, and a
+  // motion only when the whole pixel changes, as an X server sends them.
+  it("hands a finger's motion on only when its whole pixel changes", async () => {
+    const view = await probe(session, 'motions');
+    const cdp = await view.page.target().createCDPSession();
+    await cdp.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 1 });
+    const box = await view.canvas.boundingBox();
+    const touch = (type, x, y) => cdp.send('Input.dispatchTouchEvent', {
+      type, touchPoints: type === 'touchEnd' ? [] : [{ x: box.x + x, y: box.y + y, id: 0 }],
+    });
+    await touch('touchStart', 100.2, 100.2);
+    for (const d of [0.1, 0.2, 0.3, 0.4, 0.3]) await touch('touchMove', 100.2 + d, 100.2 + d);
+    await frames(view.page, 2);
+    const within = called(view.lines, 'motion');
+    await touch('touchMove', 101.6, 100.3);
+    await frames(view.page, 2);
+    const across = called(view.lines, 'motion') - within;
+    await touch('touchEnd');
+    assert.equal(within, 0, 'motions within one pixel');
+    assert.equal(across, 1, 'motions to the next pixel');
+    assert.deepEqual(view.errors, []);
+    await view.page.close();
+  });
+
   // Hides the probe's tab behind another and shows it again.
   async function hideAndShow(view) {
     const other = await session.browser.newPage();
