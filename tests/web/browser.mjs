@@ -253,7 +253,8 @@ export async function slowDrag(view, { shift = false } = {}) {
   await frames(page, 3);
 }
 
-// A drag whose last step and release go out together.
+// A flick: a step every frame, as a hand's motion reaches the page, and the last step and the
+// release together.
 export async function quickDrag(view) {
   const { page } = view;
   const at = await origin(view);
@@ -261,7 +262,7 @@ export async function quickDrag(view) {
   await page.mouse.down({ button: 'middle' });
   for (let i = 1; i <= 4; i++) {
     await page.mouse.move(at.x + 150 + 6 * i, at.y + 150);
-    if (i < 4) await frames(page, 2);
+    if (i < 4) await frames(page, 1);
   }
   await page.mouse.up({ button: 'middle' });
 }
