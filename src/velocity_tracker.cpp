@@ -102,8 +102,9 @@ bool gltb_hand_velocity(const GltbHandPoint *points, int count, double velocity[
     }
     // The hand's own turn over the stretch, from the position taken at its start (or the last
     // before it) to the newest. A jump in the hand's positions can bend the fitted curve so that
-    // its last stretch turns well away from the hand, more than 45 degrees; the hand's own turn
-    // is then its velocity.
+    // its last stretch turns well away from the hand, more than 45 degrees, and a hand that came
+    // to rest bends it back a little; the hand's own turn is then its velocity, none for a hand
+    // at rest over the stretch.
     int start = first;
     while (start + 1 < count && points[start + 1].ms <= newest_ms - stretch_ms) {
         start++;
@@ -112,10 +113,10 @@ bool gltb_hand_velocity(const GltbHandPoint *points, int count, double velocity[
                            points[count - 1].path[1] - points[start].path[1]};
     const double agreement = velocity[0] * own[0] + velocity[1] * own[1];
     const double lengths = std::hypot(velocity[0], velocity[1]) * std::hypot(own[0], own[1]);
-    if (lengths > 0 && agreement < std::cos(gltb_pi / 4) * lengths) {
+    if (agreement <= std::cos(gltb_pi / 4) * lengths) {
         const double ms = newest_ms - points[start].ms;
-        velocity[0] = own[0] / ms * 1e3;
-        velocity[1] = own[1] / ms * 1e3;
+        velocity[0] = ms > 0 ? own[0] / ms * 1e3 : 0;
+        velocity[1] = ms > 0 ? own[1] / ms * 1e3 : 0;
     }
     return std::isfinite(velocity[0]) && std::isfinite(velocity[1]);
 }

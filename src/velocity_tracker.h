@@ -34,9 +34,9 @@ constexpr double gltb_velocity_older_weight = 0.1;
 // Writes the hand's velocity in degrees per second about the eye's x and y axes at the newest of
 // `count` positions, oldest first: the fitted path's turn over the last stretch, divided by its
 // time, or the hand's own turn over that stretch where the fitted one points more than 45
-// degrees away from it. The fit is of degree 2 through three or more distinct times, of degree 1
-// through two; false, writing zero, where the positions the fit takes hold fewer than two distinct
-// times.
+// degrees away from it or the hand did not turn over it. The fit is of degree 2 through three or
+// more distinct times, of degree 1 through two; false, writing zero, where the positions the fit
+// takes hold fewer than two distinct times.
 bool gltb_hand_velocity(const GltbHandPoint *points, int count, double velocity[2]);
 
 #pragma GCC visibility pop
