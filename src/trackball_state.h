@@ -1,24 +1,29 @@
-// The trackballs' state, and the calls between their two files: the entry points with the
-// specified mode (trackball.cpp) and follow mode (trackball_follow.cpp). Nothing here is part of
-// the library's interface: the names are hidden, and made local to the library when its objects
-// are joined, so that a program linking it sees only the calls of <zelm3d/trackball.h>.
+// The trackballs' state, and the calls into the trackball's files from the layers above them:
+// the entry points with the default mode (trackball.cpp), which the GLUT layer
+// (glut_layer.cpp) builds on, and follow mode (trackball_follow.cpp), which the entry points call.
+// Nothing here is part of the library's interface: the names are hidden, and made local to the
+// library when its objects are joined, so that a program linking it sees only the calls of
+// <zelm3d/trackball.h>.
 #ifndef ZELM3D_TRACKBALL_STATE_H
 #define ZELM3D_TRACKBALL_STATE_H
 
 #include "float3.h"
+#include "trackball_rotation.h"
+
+#include <cstdint>
 
 #pragma GCC visibility push(hidden)
 
 // The switches a program throws, kept with each trackball.
 struct GltbSwitches {
     bool spin = true;     // whether a quick release may leave the model spinning
-    bool follow = false;  // follow mode, rather than the specified mode
+    bool follow = false;  // follow mode, rather than the default mode
     bool use_idle = true; // whether a spin asks for its frames through GLUT's idle callback
 };
 
 // What both modes share.
 struct GltbBall {
-    int button = -1;           // the GLUT button that drives the trackball; -1 until set up
+    int button = -1;           // the button that drives the trackball; -1 until set up
     bool dragging = false;     // a press of the button has not been released yet
     bool spinning = false;     // a quick release left the model turning
     bool visible = true;       // some of the window can be seen
@@ -29,17 +34,13 @@ struct GltbBall {
     float matrix[16] = {};     // the accumulated rotation, column-major; all 0 until set up
 };
 
-// The specified mode's increment: an angle about an axis, folded in at every frame.
+// The default mode's increment: an angle about an axis, folded in at every frame.
 struct GltbIncrement {
-    float angle = 0;      // degrees
-    Float3 axis = {};     // not normalised; z is always 0
-    int last_time = 0;    // GLUT milliseconds, of the drag's start or its last movement
+    float angle = 0;  // degrees
+    Float3 axis = {}; // not normalised; z is always 0
+    int last_time =
+        0; // milliseconds (GLUT's, or the clock's), of the drag's start or its last movement
     bool undrawn = false; // a step came after the last frame
-};
-
-// A rotation as a unit quaternion, in double: follow mode composes the hand's steps with these.
-struct GltbQuaternion {
-    double w = 1, x = 0, y = 0, z = 0;
 };
 
 // The hand's motions that GLUT delivered together, those less than gltb_batch_ms after the
@@ -72,7 +73,7 @@ struct GltbFollow {
 // One window's trackball: its switches, the state both modes share, and each mode's own.
 struct GltbTrackball {
     bool in_use = false; // the slot holds a window's switches or its trackball
-    int window = 0;      // GLUT's window id, the slot's key
+    intptr_t key = 0;    // GLUT's window id, or the program's key for gltb_select
     GltbSwitches switches;
     GltbBall ball;
     GltbIncrement increment;
@@ -91,47 +92,49 @@ extern GltbTrackball *gltb_current;
 // Puts the trackballs back as a new process has them: none set up, no switches thrown.
 void gltb_reset(void);
 
-// Writes the drag step that turns sphere point p to sphere point q: an angle in degrees about an
-// axis in the screen plane, not normalised, each stored in single precision.
-void gltb_step(Float3 p, Float3 q, float *degrees, Float3 *axis);
+// Makes the trackball of the current window (or selected key) the current one; false where it
+// has none set up, and the call then does nothing. Aborts before any set-up at all.
+bool gltb_enter(void);
 
-// Starts a drag of the current trackball at pixel (x, y) at GLUT time `time`, in milliseconds.
+// Gives the current window a trackball driven by `button`, or sets its trackball up again: the
+// increment 0, no spin, the hand not yet timed. The caller writes the identity.
+GltbTrackball &gltb_set_up(int button);
+
+// The default mode's increment as a turn: a finite angle in degrees about a unit axis; false,
+// with angle 0, when the increment has no such axis.
+bool gltb_increment_turn(const GltbIncrement &increment, float *angle, Float3 *axis);
+
+// Records whether some of the current trackball's window can be seen; a spin asks for frames
+// only while it can.
+void gltb_set_visible(bool visible);
+
+// Sets the current window's switch for asking for a spin's frames through the idle callback.
+void gltb_switch_idle(bool enabled);
+
+// Starts a drag of the current trackball at pixel (x, y) at time `time`, in milliseconds.
 void gltb_begin_drag(int x, int y, int time);
 
-// Ends a drag of the current trackball at GLUT time `time`, in milliseconds, and decides whether
-// the model spins.
+// Ends a drag of the current trackball at time `time`, in milliseconds, and decides whether the
+// model spins.
 void gltb_end_drag(int time);
 
-// Turns the 3 x 3 part of the column-major matrix m back into a rotation, in double.
-void gltb_orthonormalise(float m[16]);
-
-// The turn by `degrees` about the unit axis (x, y, z), counterclockwise as glRotate turns.
-GltbQuaternion gltb_quaternion(double degrees, double x, double y, double z);
-
-// Puts the turn q on the left of the current trackball's rotation, in double, as glRotate would.
-void gltb_fold(GltbQuaternion q);
-
-// Whether q turns at all.
-bool gltb_quaternion_turns(GltbQuaternion q);
-
 // Starts timing the hand, at fine-clock time `ms`: a press, or a change into follow mode.
-void gltb_follow_begin(double ms);
+void gltb_follow_begin(GltbFollow &f, double ms);
 
 // Follow mode's drag step from sphere point p to q, at fine-clock time `ms`: composed onto the
-// turn not yet drawn and recorded in the hand's path.
-void gltb_follow_step(Float3 p, Float3 q, double ms);
+// turn not yet drawn and recorded in the hand's path; a motion at the same pixel is a hand at
+// rest.
+void gltb_follow_step(GltbFollow &f, Float3 p, Float3 q, double ms);
 
-// The fine-clock time of the hand's last motion that turned, or of its press when none did: a
-// motion at the same pixel is a hand at rest.
-double gltb_follow_last_move_ms(void);
+// Takes a release at fine-clock time `ms`: where it came less than 50 ms after the hand's last
+// motion that turned, sets the spin's rate (degrees per second) and axis from the hand's velocity,
+// as the velocity tracker reads it from the hand's batches; false, with no spin, otherwise or
+// where it reads none.
+bool gltb_follow_release(GltbFollow &f, double ms);
 
-// Takes a release at fine-clock time `ms` that may spin: sets the spin's rate (degrees per
-// second) and axis from the hand's velocity, as the velocity tracker reads it from the hand's
-// batches; false, with no spin, where it reads none.
-bool gltb_follow_release(double ms);
-
-// Follow mode's fold of a frame: the turn not yet drawn and the spin's turn since the last frame.
-void gltb_follow_fold(void);
+// Follow mode's fold of a frame into `matrix`: the turn not yet drawn and, while `spinning`, the
+// spin's turn since the last frame.
+void gltb_follow_fold(GltbFollow &f, bool spinning, float matrix[16]);
 
 #pragma GCC visibility pop
 

@@ -1,10 +1,17 @@
 /*
- * Zelm 3D's virtual trackball for GLUT programs: mouse drags turn the drawn model, and a quick
- * release leaves it spinning. Each GLUT window has a trackball of its own, and every call acts
- * on the current window's, as GLUT's own calls act on the current window. Pixels are GLUT's,
- * with the origin at the top left, times are milliseconds and angles degrees; matrices are 16
- * floats in GL's column-major order. man 3 zelm3d-trackball tells the whole contract: the two
- * modes, the idle callback, several windows, shaders, and what is computed in double.
+ * Zelm 3D's virtual trackball: mouse drags turn the drawn model, and a quick release leaves it
+ * spinning. Two libraries share this header:
+ *   zelm3d-trackball       for GLUT programs: each GLUT window has a trackball of its own, and
+ *                          every call acts on the current window's, as GLUT's own calls do;
+ *   zelm3d-trackball-core  for any program with a window (GLFW, SDL, a toolkit's own): it links
+ *                          neither GLUT nor GL, gltb_select chooses the trackball, nothing is
+ *                          posted, the program draws while gltb_spinning() is true, and follow
+ *                          mode is on from the start. gltb_setup, gltb_apply,
+ *                          gltb_on_window_status and gltb_use_idle are GLUT's alone.
+ * Pixels are the pointer's, with the origin at the top left, times are milliseconds and angles
+ * degrees; matrices are 16 floats in GL's column-major order. man 3 zelm3d-trackball tells the
+ * whole contract: the two modes, the idle callback, several windows, shaders, and what is
+ * computed in double.
  *
  * Wiring, after glutCreateWindow, in each window that turns a model:
  *
@@ -19,10 +26,19 @@
  *     motion(x, y):       gltb_on_motion(x, y); glutPostRedisplay();
  *     glutWindowStatusFunc(gltb_on_window_status);   or hand the status on from the program's own
  *
+ * Without GLUT, after the window is made:
+ *
+ *     gltb_select(key);                         where the program has several windows
+ *     gltb_setup_without_gl(button);            the button in the toolkit's numbers
+ *     on a resize:   gltb_resize(w, h);         in the pointer's coordinates, not framebuffer
+ * pixels each frame:    gltb_apply_to(model_view); draw; keep drawing while gltb_any_spinning() on
+ * a button:   gltb_on_button(button, pressed, x, y); on a motion:   gltb_on_motion(x, y);
+ *
  * Of GLUT's callbacks the trackball touches only the idle callback, and only while the spin and
  * idle switches are on. Before any gltb_setup or gltb_setup_without_gl, every call but the
- * switches (gltb_set_spin, gltb_set_follow, gltb_use_idle) aborts with "call gltb_setup first";
- * after one, a call from a window without a trackball of its own does nothing.
+ * switches (gltb_select, gltb_set_spin, gltb_set_follow, gltb_use_idle) and gltb_any_spinning
+ * aborts with "call gltb_setup first"; after one, a call from a window without a trackball of its
+ * own does nothing.
  */
 #ifndef ZELM3D_TRACKBALL_H
 #define ZELM3D_TRACKBALL_H
@@ -30,10 +46,20 @@
 #ifndef __cplusplus
 #include <stdbool.h>
 #endif
+#include <stdint.h>
 
 #ifdef __cplusplus
 extern "C" {
 #endif
+
+/* gltb_on_mouse's button states, GLUT's codes: GLUT_DOWN and GLUT_UP. */
+#define GLTB_DOWN 0
+#define GLTB_UP 1
+
+/* Makes trackball `key` the current one for the calls that follow: a window's index, or its
+ * pointer cast to intptr_t; key 0 is current at the start. Each key has its own set-up and
+ * switches. With GLUT it does nothing: the current window selects. */
+void gltb_select(intptr_t key);
 
 /* Gives the current window a trackball driven by GLUT button `button`, with the identity
  * rotation, ending a spin as a slow release would; needs a current GL context with the
@@ -41,15 +67,18 @@ extern "C" {
  * windows at once. */
 void gltb_setup(int button);
 
-/* The same set-up with no GL call at all, for a program that keeps its own matrices. */
+/* The same set-up with no GL call at all, for a program that keeps its own matrices, and the
+ * only set-up without GLUT, where `button` is in the toolkit's own numbers. At most 16 keys. */
 void gltb_setup_without_gl(int button);
 
-/* Frees the current window's trackball and its switches, for a window about to be destroyed:
- * a spin's idle callback never asks for frames of a window that is gone. */
+/* Frees the current window's (or key's) trackball and its switches, for a window about to be
+ * destroyed: a spin's idle callback never asks for frames of a window that is gone. */
 void gltb_teardown(void);
 
-/* Records the window's size in pixels, which pointer positions are mapped with; call it from the
- * reshape callback for every height that is not 0. Until then GLUT's window size is used. */
+/* Records the window's size in the pointer's coordinates (pixels in GLUT; GLFW's screen
+ * coordinates, not its framebuffer's pixels), which pointer positions are mapped with; call it on
+ * every resize to a height that is not 0. Until then GLUT's window size is used, and without
+ * GLUT a drag turns nothing. */
 void gltb_resize(int width, int height);
 
 /* Folds the frame's turn into the rotation (the increment in degrees; in follow mode the steps
@@ -74,8 +103,10 @@ bool gltb_set_rotation(const float rotation[16]);
  * trackball never touches the idle callback again, and stops a spin in progress. */
 void gltb_set_spin(bool enabled);
 
-/* Chooses follow mode (true) or the default mode (false, the default); a change stops a spin,
- * keeps a step not yet drawn, and times the hand from the change. */
+/* Chooses follow mode (true) or the default mode (false): the GLUT library starts in the default
+ * mode, the core library in follow mode, which a loop that draws on a timer or continuously
+ * needs, since the default mode folds its last step into every frame; a change stops a
+ * spin, keeps a step not yet drawn, and times the hand from the change. */
 void gltb_set_follow(bool on);
 
 /* Chooses whether a spin asks for its frames through GLUT's idle callback (true, the default);
@@ -87,14 +118,23 @@ void gltb_use_idle(bool enabled);
  * keep drawing. */
 bool gltb_spinning(void);
 
-/* Takes a GLUT button event at pixel (x, y): a press of the trackball's button starts a drag
- * (and in follow mode stops a spin), its release ends it, spinning if it came less than 10
- * milliseconds (in follow mode, 50) after the last motion. Posts no redisplay. */
+/* Whether any trackball's model spins: a loop drawing several windows keeps drawing while it is
+ * true, and may wait for events while it is false. */
+bool gltb_any_spinning(void);
+
+/* Takes a button event at pixel (x, y), with GLUT's states GLTB_DOWN and GLTB_UP: a press of the
+ * trackball's button starts a drag (and in follow mode stops a spin), its release ends it,
+ * spinning if it came less than 10 milliseconds (in follow mode, 50) after the last motion.
+ * Posts no redisplay. */
 void gltb_on_mouse(int button, int state, int x, int y);
 
-/* Takes a GLUT motion event at pixel (x, y): during a drag, a step of 90 degrees per unit of
- * chord on the virtual sphere becomes the increment (in follow mode, is added to the turn not
- * yet drawn), and a redisplay is posted. */
+/* gltb_on_mouse for toolkits whose press is 1 and release 0, as GLFW's and SDL's are: `pressed`
+ * true for a press. Their button numbers differ too: GLUT's middle is 1, SDL's left is 1. */
+void gltb_on_button(int button, bool pressed, int x, int y);
+
+/* Takes a motion event at pixel (x, y): during a drag, a step of 90 degrees per unit of chord on
+ * the virtual sphere becomes the increment (in follow mode, is added to the turn not yet drawn),
+ * and with GLUT a redisplay is posted. */
 void gltb_on_motion(int x, int y);
 
 /* Takes a GLUT window status: a spin asks for frames only while some of the window can be seen.

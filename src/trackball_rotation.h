@@ -1,0 +1,38 @@
+// The trackball's rotation arithmetic, shared by both modes: a drag step between two points of
+// the virtual sphere, unit quaternions in double, and the fold of a turn into a column-major
+// rotation matrix. It holds no state. Nothing here is part of the library's interface.
+#ifndef ZELM3D_TRACKBALL_ROTATION_H
+#define ZELM3D_TRACKBALL_ROTATION_H
+
+#include "float3.h"
+
+#pragma GCC visibility push(hidden)
+
+// A rotation as a unit quaternion, in double: follow mode composes the hand's steps with these.
+struct GltbQuaternion {
+    double w = 1, x = 0, y = 0, z = 0;
+};
+
+// Writes the drag step that turns sphere point p to sphere point q: an angle in degrees about an
+// axis in the screen plane, not normalised, each stored in single precision.
+void gltb_step(Float3 p, Float3 q, float *degrees, Float3 *axis);
+
+// The turn by `degrees` about the unit axis (x, y, z), counterclockwise as glRotate turns.
+GltbQuaternion gltb_quaternion(double degrees, double x, double y, double z);
+
+// The turn a after the turn b.
+GltbQuaternion gltb_compose(GltbQuaternion a, GltbQuaternion b);
+
+// Whether q turns at all.
+bool gltb_quaternion_turns(GltbQuaternion q);
+
+// Puts the turn q on the left of the column-major rotation `matrix`, in double, as glRotate
+// would, orthonormalising it where it moved.
+void gltb_fold(float matrix[16], GltbQuaternion q);
+
+// Turns the 3 x 3 part of the column-major matrix m back into a rotation, in double.
+void gltb_orthonormalise(float m[16]);
+
+#pragma GCC visibility pop
+
+#endif
