@@ -1,0 +1,135 @@
+/* An SDL 2 window with a lit cyan cube drawn by a shader in an OpenGL 2.1 context, with no
+ * fixed-function matrix call, turned by Zelm 3D's core library in follow mode. Drag with the
+ * middle button, or with the left button while Shift is held; let go while still moving and the
+ * cube keeps spinning. The loop waits for events while nothing moves, and draws continuously
+ * only while the cube spins. Escape quits; a GL error ends it with status 3.
+ *
+ *     cc sdl_cube.c $(pkg-config --cflags --libs zelm3d-trackball-core sdl2 gl) -o sdl_cube
+ *
+ * It needs a GL library that exports GL 2.1's calls, as Mesa's does.
+ */
+#define GL_GLEXT_PROTOTYPES
+#include <zelm3d/trackball.h>
+
+#include <SDL.h>
+#include <SDL_opengl.h>
+
+#include <stdio.h>
+
+#include "shader_cube.h"
+
+static GLuint program;
+static GLint model_view_at, projection_at;
+
+static void draw(SDL_Window *window) {
+    int width, height;
+    float model_view[16];
+    SDL_GL_GetDrawableSize(window, &width, &height);
+    if (height == 0) {
+        return;
+    }
+    cube_model_view(model_view);
+    gltb_apply_to(model_view);
+    cube_draw(width, height, model_view, model_view_at, projection_at);
+    cube_check_gl("sdl_cube", "in a frame");
+    SDL_GL_SwapWindow(window);
+}
+
+/* SDL's middle button is 2, its left 1; a left press made with Shift stands in for the middle
+ * button's, and so does its release. Returns the button that the trackball is told of. */
+static int button_of(const SDL_MouseButtonEvent *e) {
+    static int left_is_middle = 0;
+    if (e->button != SDL_BUTTON_LEFT) {
+        return e->button;
+    }
+    if (e->state == SDL_PRESSED) {
+        left_is_middle = (SDL_GetModState() & KMOD_SHIFT) != 0;
+    }
+    const int button = left_is_middle ? SDL_BUTTON_MIDDLE : SDL_BUTTON_LEFT;
+    if (e->state == SDL_RELEASED) {
+        left_is_middle = 0;
+    }
+    return button;
+}
+
+/* Takes one event; false for the end of the program. Sets *stale where the picture is out of
+ * date. */
+static int take(const SDL_Event *e, int *stale) {
+    switch (e->type) {
+    case SDL_QUIT:
+        return 0;
+    case SDL_KEYDOWN:
+        return e->key.keysym.sym != SDLK_ESCAPE;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        /* SDL's press is 1 and its release 0, as gltb_on_button takes them. */
+        gltb_on_button(button_of(&e->button), e->button.state == SDL_PRESSED, e->button.x,
+                       e->button.y);
+        *stale = 1;
+        return 1;
+    case SDL_MOUSEMOTION:
+        gltb_on_motion(e->motion.x, e->motion.y);
+        *stale = 1;
+        return 1;
+    case SDL_WINDOWEVENT:
+        /* The window's size in its own coordinates, which the pointer's are in. */
+        if (e->window.event == SDL_WINDOWEVENT_SIZE_CHANGED && e->window.data2 > 0) {
+            gltb_resize(e->window.data1, e->window.data2);
+        }
+        *stale = 1;
+        return 1;
+    default:
+        return 1;
+    }
+}
+
+int main(void) {
+    /* The press that gives the window the focus starts a drag too, as in any GLUT program: SDL
+     * would drop a press that comes within 10 ms of the focus. */
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        fprintf(stderr, "sdl_cube: SDL does not start: %s\n", SDL_GetError());
+        return 1;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_Window *window = SDL_CreateWindow("SDL cube", 100, 100, 300, 300, SDL_WINDOW_OPENGL);
+    if (window == NULL || SDL_GL_CreateContext(window) == NULL) {
+        fprintf(stderr, "sdl_cube: no window with an OpenGL 2.1 context: %s\n", SDL_GetError());
+        return 1;
+    }
+    SDL_GL_SetSwapInterval(1);
+    program = cube_program("sdl_cube", cube_vertex_shader_120, cube_fragment_shader_120);
+    model_view_at = glGetUniformLocation(program, "model_view");
+    projection_at = glGetUniformLocation(program, "projection");
+    glUseProgram(program);
+    cube_buffer();
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
+    cube_check_gl("sdl_cube", "at the start");
+
+    int width, height;
+    SDL_GetWindowSize(window, &width, &height);
+    gltb_setup_without_gl(SDL_BUTTON_MIDDLE);
+    gltb_set_follow(true); /* the core's own default, said here for the reader */
+    gltb_resize(width, height);
+
+    int running = 1, stale = 1;
+    while (running) {
+        if (stale || gltb_spinning()) {
+            draw(window);
+            stale = 0;
+        }
+        SDL_Event e;
+        /* A spin needs every frame; at rest the loop sleeps until an event comes. */
+        if (gltb_spinning() ? SDL_PollEvent(&e) : SDL_WaitEventTimeout(&e, 1000)) {
+            do {
+                running = running && take(&e, &stale);
+            } while (running && SDL_PollEvent(&e));
+        }
+    }
+    SDL_Quit();
+    return 0;
+}
