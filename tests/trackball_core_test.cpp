@@ -190,19 +190,20 @@ TEST_F(Core, SetUpBeyondTheLimitAbortsNamingItAndATeardownFreesASlot) {
     EXPECT_GT(turn_about_y(), 5) << "the freed slot's new trackball";
 }
 
-// The GLUT library's rotations after the same long drag and spin, from its own program.
+// The GLUT library's rotations after the same long drag and spin, as its own program wrote them
+// into the tests' folder, where the test runs.
 std::string glut_rotations() {
     std::string text;
-    FILE *out = popen(ZELM3D_GLUT_LONG_DRAG, "r");
-    if (out == nullptr) {
+    FILE *in = std::fopen("glut_rotations.txt", "r");
+    if (in == nullptr) {
         return text;
     }
     char buffer[4096];
     size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, out)) > 0) {
+    while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) {
         text.append(buffer, n);
     }
-    pclose(out);
+    std::fclose(in);
     return text;
 }
 
@@ -219,7 +220,9 @@ TEST_F(Core, TheSamePathLeavesTheGlutLibrarysRotationInBothModes) {
         for (int i = 0; i < 16; i++) {
             char *end;
             const double expected = std::strtod(p, &end);
-            ASSERT_NE(end, p) << "the GLUT program printed " << glut;
+            ASSERT_NE(end, p) << "glut_rotations.txt, which ctest has glut_long_drag write "
+                                 "first, holds \""
+                              << glut << "\"";
             p = end;
             largest = std::fmax(largest, std::fabs(rotation[i] - expected));
             turned = std::fmax(turned, std::fabs(rotation[i] - (i % 5 == 0 ? 1 : 0)));
