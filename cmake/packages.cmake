@@ -28,15 +28,18 @@ set(CPACK_DEBIAN_VIEWER_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_VIEWER_PACKAGE_RECOMMENDS "libgl1-mesa-dri")
 
 set(CPACK_DEBIAN_TRACKBALL_PACKAGE_NAME libzelm3d-trackball-dev)
-set(CPACK_DEBIAN_TRACKBALL_DESCRIPTION [=[virtual trackball for GLUT programs (development files)
+set(CPACK_DEBIAN_TRACKBALL_DESCRIPTION [=[virtual trackball for OpenGL programs (development files)
 Zelm 3D's trackball turns mouse drags into a rotation of the model that a
-GLUT program draws: a drag turns it about an axis in the screen plane, and
-letting go straight after a movement leaves it spinning.
-This package holds the static library libzelm3d-trackball.a, its C and C++
-header, its pkg-config and CMake package files, the manual pages of its
-functions and an example program.]=])
+program draws: a drag turns it about an axis in the screen plane, and letting
+go straight after a movement leaves it spinning.
+This package holds two static libraries with one C and C++ header:
+libzelm3d-trackball.a for GLUT programs, and libzelm3d-trackball-core.a,
+which links neither GLUT nor GL, for programs of GLFW, SDL or any toolkit.
+With them come their pkg-config and CMake package files, the manual pages of
+their functions and example programs.]=])
 set(CPACK_DEBIAN_TRACKBALL_PACKAGE_SECTION libdevel)
-# What its pkg-config file and CMake package name: GLUT and GL.
+# What the GLUT library's pkg-config file and CMake package name: GLUT and GL. The core library
+# needs neither, but shares the package.
 set(CPACK_DEBIAN_TRACKBALL_PACKAGE_DEPENDS "libglut-dev, libgl-dev")
 
 # The packages' exact file names, for the scripts that check them: name_version_architecture.deb,

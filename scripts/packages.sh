@@ -11,11 +11,11 @@ headless_needs="Xvfb, Xlib, XTest (libXtst) and ImageMagick"
 
 # To test and benchmark it: GoogleTest, an offscreen Mesa context, a private X server driven by
 # XTest with window managers in it (stacking: openbox, twm, icewm; tiling: i3, matchbox), a
-# Wayland compositor with its X server, Google Benchmark (built with the tests), and pkg-config
-# for building against the installed trackball.
+# Wayland compositor with its X server, Google Benchmark (built with the tests), pkg-config for
+# building against the installed trackball, and GLFW and SDL for the core library's examples.
 test_packages=(libgtest-dev libosmesa6-dev xvfb libx11-dev libxtst-dev openbox twm icewm i3-wm
-    matchbox-window-manager weston xwayland libbenchmark-dev pkg-config)
-test_needs="GoogleTest, OSMesa, Xvfb, Xlib, XTest (libXtst), Openbox, twm, IceWM, i3, Matchbox, Weston with Xwayland, Google Benchmark and pkg-config"
+    matchbox-window-manager weston xwayland libbenchmark-dev pkg-config libglfw3-dev libsdl2-dev)
+test_needs="GoogleTest, OSMesa, Xvfb, Xlib, XTest (libXtst), Openbox, twm, IceWM, i3, Matchbox, Weston with Xwayland, Google Benchmark, pkg-config, GLFW 3 and SDL 2"
 
 # To try it under the other window managers that Debian offers (scripts/managers); xfwm4 keeps
 # its settings on a D-Bus session bus.
