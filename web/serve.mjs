@@ -2,6 +2,7 @@
 // Run as a program it serves the folder it is given and prints the page's address:
 //     node web/serve.mjs FOLDER [PORT]
 import { createServer } from 'node:http';
+import { realpathSync } from 'node:fs';
 import { readFile, realpath } from 'node:fs/promises';
 import { extname, join, sep } from 'node:path';
 import { pathToFileURL } from 'node:url';
@@ -67,12 +68,31 @@ export async function serve(folder, port = 0) {
   });
 }
 
-if (import.meta.url === pathToFileURL(process.argv[1]).href) {
-  const [folder, port] = process.argv.slice(2);
-  if (folder === undefined) {
-    console.error('Usage: node web/serve.mjs FOLDER [PORT]');
+// Whether this file is the program node was started with, by its real path: started through a
+// symbolic link, node's own URL of the module is the link's target.
+function isTheProgram() {
+  try {
+    return import.meta.url === pathToFileURL(realpathSync(process.argv[1])).href;
+  } catch {
+    return false;
+  }
+}
+
+if (isTheProgram()) {
+  const [folder, given = '0'] = process.argv.slice(2);
+  const port = /^\d{1,5}$/.test(given) ? Number(given) : -1;
+  if (folder === undefined || port < 0 || port > 65535) {
+    console.error('Usage: node web/serve.mjs FOLDER [PORT], PORT a whole number from 0 (any free port) to 65535');
     process.exit(2);
   }
-  const server = await serve(folder, Number(port ?? 0));
-  console.log(`Zelm 3D is at http://127.0.0.1:${server.address().port}/zelm3d.html (Ctrl+C ends it)`);
+  try {
+    const server = await serve(folder, port);
+    console.log(`Zelm 3D is at http://127.0.0.1:${server.address().port}/zelm3d.html (Ctrl+C ends it)`);
+  } catch (error) {
+    // One line a person can act on: a folder that is not there, a port taken or not allowed.
+    const why = { ENOENT: 'there is no such folder', EADDRINUSE: `port ${port} is in use`,
+      EACCES: `port ${port} is not allowed to this user` }[error.code] ?? error.message;
+    console.error(`zelm3d: cannot serve ${folder} on 127.0.0.1:${port}: ${why}`);
+    process.exit(1);
+  }
 }

@@ -1,7 +1,9 @@
 // The page's server (web/serve.mjs) under the requests a browser, a mistyped address or a
 // hostile client sends, on a small folder of its own beside a file that must never be served:
-// malformed escapes, every way of climbing out of the folder, symbolic links, HEAD and other
-// methods, a burst of requests, and the folder given as `build-web/` or `.`.
+// malformed escapes, every way of climbing out of the folder (into a folder beside it whose name
+// begins with the folder's too), symbolic links, HEAD and other methods, a burst of requests, the
+// folder given as `build-web/` or `.`, the program started through a symbolic link to the tree,
+// bad ports, and an address other than 127.0.0.1.
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
@@ -32,10 +34,11 @@ function ask(port, path, method = 'GET') {
   });
 }
 
-// `node web/serve.mjs FOLDER 0` in `cwd`; resolves to its port and the process.
-function serveProgram(folder, cwd) {
+// `node web/serve.mjs FOLDER 0` in `cwd`, from the tree at `from`; resolves to its port and the
+// process.
+function serveProgram(folder, cwd, from = tree) {
   return new Promise((done, fail) => {
-    const child = spawn(process.execPath, [join(tree, 'web/serve.mjs'), folder, '0'], { cwd });
+    const child = spawn(process.execPath, [join(from, 'web/serve.mjs'), folder, '0'], { cwd });
     child.stdout.on('data', (d) => {
       const port = String(d).match(/127\.0\.0\.1:(\d+)\//);
       if (port) done({ port: Number(port[1]), child });
@@ -48,14 +51,17 @@ describe("the page's server", () => {
   let top, folder, server, port;
 
   before(async () => {
-    // top/secret.html and top/outside/secret.html, which nothing may serve; top/site is served,
-    // with a link to each and a page of its own in a subfolder.
+    // top/secret.html, top/outside/secret.html and top/site-old/secret.html, which nothing may
+    // serve; top/site is served, with a link to each of the first two and a page of its own in a
+    // subfolder.
     top = mkdtempSync(join(tmpdir(), 'zelm3d serve '));
     folder = join(top, 'site');
     mkdirSync(join(folder, 'sub'), { recursive: true });
     mkdirSync(join(top, 'outside'));
     writeFileSync(join(top, 'secret.html'), secret);
     writeFileSync(join(top, 'outside', 'secret.html'), secret);
+    mkdirSync(join(top, 'site-old'));
+    writeFileSync(join(top, 'site-old', 'secret.html'), secret);
     writeFileSync(join(folder, 'zelm3d.html'), '<title>Zelm 3D </title>');
     writeFileSync(join(folder, 'zelm3d.js'), 'x'.repeat(200000));
     writeFileSync(join(folder, 'sub', 'page.html'), 'sub');
@@ -110,6 +116,9 @@ describe("the page's server", () => {
       '/%252e%252e%252fsecret.html', '//../secret.html', '/%2fsecret.html',
       `/${'..%2f'.repeat(12)}${relative('/', join(top, 'secret.html')).split('/').map(encodeURIComponent).join('%2f')}`,
       '/link.html', '/outside/secret.html', '/%00.html', '/zelm3d.html%00.txt',
+      '/../site-old/secret.html', '/%2e%2e/site-old/secret.html', '/..%2fsite-old%2fsecret.html',
+      '/%2e%2e%2fsite-old%2fsecret.html', '/sub/..%2f..%2fsite-old/secret.html',
+      '/-old/secret.html', '/..%2f..%2fsite-old/secret.html',
     ];
     for (const path of climbs) {
       const answer = await ask(port, path);
@@ -121,6 +130,48 @@ describe("the page's server", () => {
   it('serves every one of a burst of 200 requests at once', async () => {
     const answers = await Promise.all(Array.from({ length: 200 }, () => ask(port, '/zelm3d.js')));
     assert.equal(answers.filter((a) => a.status === 200 && a.body.length === 200000).length, 200);
+  });
+
+  it('listens on 127.0.0.1 alone: another address of the machine is refused', async () => {
+    const refused = await new Promise((done) => {
+      const r = request({ host: '127.0.0.2', port, path: '/zelm3d.html' }, () => done(false));
+      r.setTimeout(5000, () => r.destroy(new Error('no answer in 5 s')));
+      r.on('error', (error) => done(error.code === 'ECONNREFUSED'));
+      r.end();
+    });
+    assert.ok(refused, 'a request to 127.0.0.2 was answered or not refused');
+  });
+
+  it('serves when started through a symbolic link to the tree', async () => {
+    const link = join(top, 'tree link');
+    symlinkSync(tree, link);
+    const { port: p, child } = await serveProgram(folder, top, link);
+    try {
+      assert.equal((await ask(p, '/zelm3d.html')).status, 200);
+    } finally {
+      child.kill();
+    }
+  });
+
+  // The program's status and standard error for `args`, once it has ended within 5 s.
+  function ended(args) {
+    return new Promise((done, fail) => {
+      const child = spawn(process.execPath, [join(tree, 'web/serve.mjs'), ...args]);
+      let errors = '';
+      child.stderr.on('data', (d) => { errors += d; });
+      const timer = setTimeout(() => { child.kill(); fail(new Error(`${args} did not end in 5 s`)); }, 5000);
+      child.on('exit', (code) => { clearTimeout(timer); done({ code, errors }); });
+    });
+  }
+
+  it('ends a bad port, a port in use or a missing folder with one line of error', async () => {
+    for (const [args, code] of [[[folder, '70000'], 2], [[folder, 'http'], 2], [[folder, '-1'], 2],
+      [[folder, String(port)], 1], [[join(top, 'missing'), '0'], 1]]) {
+      const { code: status, errors } = await ended(args);
+      assert.equal(status, code, `${args}: ${errors}`);
+      assert.equal(errors.trim().split('\n').length, 1, `${args}: ${errors}`);
+      assert.doesNotMatch(errors, /\n\s+at /, `${args}: a stack trace`);
+    }
   });
 
   for (const [name, given] of [['with a trailing slash', (f) => `${relative(top, f)}/`], ['as .', () => '.']]) {
