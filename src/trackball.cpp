@@ -24,16 +24,14 @@
 GltbTrackball gltb_trackballs[gltb_capacity];
 GltbTrackball *gltb_current = nullptr;
 
-// The switches a trackball starts with: follow mode where the host asks for it.
-static GltbSwitches gltb_default_switches(void) {
-    GltbSwitches s;
-    s.follow = gltb_host_follows;
-    return s;
-}
-
 // The switches thrown while no window was current, before glutCreateWindow: every trackball set
-// up afterwards starts with them.
-static GltbSwitches gltb_first_switches = gltb_default_switches();
+// up afterwards starts with them. Constant-initialised, since a program's constructor may throw
+// them before this file's dynamic initialisers run.
+static GltbSwitches gltb_first_switches;
+
+// Whether the mode among the first switches was chosen; where it was not, a trackball starts in
+// the mode its host asks for.
+static bool gltb_first_mode_chosen = false;
 
 // The key the program last passed to gltb_select; GLUT's current window selects instead.
 static intptr_t gltb_selected = 0;
@@ -45,7 +43,8 @@ static bool gltb_set_up_once = false;
 void gltb_reset(void) {
     std::fill(gltb_trackballs, gltb_trackballs + gltb_capacity, GltbTrackball{});
     gltb_current = nullptr;
-    gltb_first_switches = gltb_default_switches();
+    gltb_first_switches = {};
+    gltb_first_mode_chosen = false;
     gltb_selected = 0;
     gltb_set_up_once = false;
 }
@@ -90,6 +89,9 @@ static GltbTrackball &gltb_take_slot(intptr_t key) {
         gltb_current->in_use = true;
         gltb_current->key = key;
         gltb_current->switches = gltb_first_switches;
+        if (!gltb_first_mode_chosen) {
+            gltb_current->switches.follow = gltb_host_follows;
+        }
     }
     return *gltb_current;
 }
@@ -520,6 +522,7 @@ void gltb_set_follow(bool on) {
     GltbTrackball *slot = gltb_switches_slot();
     if (slot == nullptr) {
         gltb_first_switches.follow = on;
+        gltb_first_mode_chosen = true;
         return;
     }
     GltbTrackball &t = *slot;

@@ -12,8 +12,9 @@
  *   it runs once per animation frame, at the display's rate, in one loop however often it is
  *   set, and not at all in a hidden tab.
  * - The emulation's glBegin/glEnd keeps no current normal, and expects each vertex to carry the
- *   same attributes: the cube gives one normal per triangle, so here each vertex takes the
- *   current normal, as desktop GL does.
+ *   same attributes: a normal given once for many vertices, or outside glBegin, is lost, and a
+ *   vertex without one aborts the frame. Here glNormal3f and glNormal3fv set a current normal
+ *   and every vertex takes it, as desktop GL does, whichever of the calls a program mixes.
  * - exit() halts the program but leaves its frames coming, and from a mouse, motion or idle
  *   callback it escapes as an uncaught exception: here the end of the program is the end of its
  *   frames and callbacks, from whichever callback it comes, and the page learns the status
@@ -29,14 +30,19 @@
  *   zoom, a move to another screen, a narrower page. GLUT's window is the backing store: its size, the reshape
  *   callback's and the pointer's coordinates are all in device pixels.
  * - The wheel's listener asks to cancel the scroll from a passive listener, which the browser
- *   refuses with a console error: here the wheel still reaches the mouse callback, as buttons 3
- *   and 4, and scrolls the page as on any page.
+ *   refuses with a console error, and takes Chromium's wheel up for down: here the wheel reaches
+ *   the mouse callback as freeglut's does, a press and a release of button 3 (up) or 4 (down),
+ *   and scrolls the page as on any page.
+ * - Built with -sEXIT_RUNTIME, a program would end after its first input or idle call, as the
+ *   runtime has nothing to keep it alive between them: here it runs until it exits.
+ * - A touch that the browser cancels (pointercancel) ends the drag as a held hand's release,
+ *   not as a flick.
  */
 mergeInto(LibraryManager.library, {
   // Runs once, as the module loads and before main, so that glutInit registers the mended
   // handlers.
   $GLUT__deps: ['$Browser', 'glutPostRedisplay', '$zelm3dMousemove', '$zelm3dWheel',
-    '$zelm3dCaught', '$zelm3dPointer'],
+    '$zelm3dCaught', '$zelm3dPointer', '$runtimeKeepalivePush'],
   $GLUT__postset: [
     'GLUT.onMousemove = zelm3dCaught(zelm3dMousemove);',
     'GLUT.onMouseWheel = zelm3dCaught(zelm3dWheel);',
@@ -46,6 +52,8 @@ mergeInto(LibraryManager.library, {
     'GLUT.onMouseButtonUp = zelm3dCaught(GLUT.onMouseButtonUp);',
     'GLUT.touchHandler = function() {};',
     'zelm3dPointer.listen();',
+    // A GLUT program lives on its events until it exits, with -sEXIT_RUNTIME too.
+    'runtimeKeepalivePush();',
   ].join(' '),
 
   // A handler whose callbacks may end the program: its exit is caught here like any other end
@@ -80,15 +88,22 @@ mergeInto(LibraryManager.library, {
     }
   },
 
-  // The wheel over the canvas as a press of button 3 (up) or 4 (down), leaving the scroll to
-  // the page.
+  // The wheel over the canvas as freeglut has it, a press and a release of button 3 (up) or 4
+  // (down), leaving the scroll to the page. The browser's delta is positive upwards for the
+  // older 'mousewheel' event, which GLUT listens to, and downwards for the others.
   $zelm3dWheel__deps: ['$GLUT', '$Browser'],
   $zelm3dWheel: function(event) {
     if (event.target != Module['canvas'] || !GLUT.mouseFunc) return;
     Browser.calculateMouseEvent(event);
-    var button = Browser.getMouseWheelDelta(event) < 0 ? 3 : 4;
+    var delta = Browser.getMouseWheelDelta(event);
+    if (delta == 0) return;
+    var up = event.type == 'mousewheel' ? delta > 0 : delta < 0;
+    var button = up ? 3 : 4;
     GLUT.saveModifiers(event);
     {{{ makeDynCall('viiii', 'GLUT.mouseFunc') }}}(button, 0/*GLUT_DOWN*/, Browser.mouseX, Browser.mouseY);
+    if (GLUT.mouseFunc && !ABORT) {
+      {{{ makeDynCall('viiii', 'GLUT.mouseFunc') }}}(button, 1/*GLUT_UP*/, Browser.mouseX, Browser.mouseY);
+    }
   },
 
   // One finger or pen on the canvas at a time, as the middle button: `id` is its pointer, or
@@ -96,6 +111,8 @@ mergeInto(LibraryManager.library, {
   $zelm3dPointer__deps: ['$GLUT', '$Browser', '$zelm3dCaught', '$zelm3dMoved'],
   $zelm3dPointer: {
     id: null,
+    cancelled: null, // the timer of a cancelled touch's release, or null
+    release: null,
     listen: function() {
       var canvas = Module['canvas'];
       if (!canvas || !canvas.addEventListener) return;
@@ -117,6 +134,7 @@ mergeInto(LibraryManager.library, {
         // Neither the page's compatibility mouse events nor a gesture of the browser's follow.
         event.preventDefault();
         if (pointer.id !== null) return; // a second finger turns nothing
+        if (pointer.cancelled) pointer.release();
         pointer.id = event.pointerId;
         try {
           canvas.setPointerCapture(event.pointerId);
@@ -128,14 +146,25 @@ mergeInto(LibraryManager.library, {
         if (event.pointerId !== pointer.id || !at(event) || !GLUT.motionFunc) return;
         {{{ makeDynCall('vii', 'GLUT.motionFunc') }}}(Browser.mouseX, Browser.mouseY);
       }));
-      function lift(event) {
+      canvas.addEventListener('pointerup', zelm3dCaught(function(event) {
         if (event.pointerId !== pointer.id) return;
         pointer.id = null;
         at(event);
         button(1/*GLUT_UP*/);
-      }
-      canvas.addEventListener('pointerup', zelm3dCaught(lift));
-      canvas.addEventListener('pointercancel', zelm3dCaught(lift));
+      }));
+      // The browser took the touch away (a system gesture, a call): the hand never let go while
+      // moving, so its release comes as a held hand's would, once any quick-release window has
+      // passed, at the last place it was; a new touch before then takes the release first.
+      canvas.addEventListener('pointercancel', zelm3dCaught(function(event) {
+        if (event.pointerId !== pointer.id) return;
+        pointer.id = null;
+        pointer.cancelled = setTimeout(zelm3dCaught(pointer.release), 100);
+      }));
+      pointer.release = function() {
+        clearTimeout(pointer.cancelled);
+        pointer.cancelled = null;
+        button(1/*GLUT_UP*/);
+      };
     },
   },
 
@@ -253,18 +282,53 @@ mergeInto(LibraryManager.library, {
     if (window == 1) _glutPostRedisplay();
   },
 
+  // GL's current normal, which the emulation lacks: glNormal sets it, inside glBegin/glEnd or
+  // out, and every vertex takes it, as each vertex there must carry the same attributes. The
+  // emulation's own glNormal3fv and glVertex*fv would call its own glNormal3f and glVertex*f.
   $zelm3dNormal: [0, 0, 1],
-  glNormal3fv__deps: ['$zelm3dNormal'],
-  glNormal3fv: function(p) {
-    zelm3dNormal[0] = {{{ makeGetValue('p', '0', 'float') }}};
-    zelm3dNormal[1] = {{{ makeGetValue('p', '4', 'float') }}};
-    zelm3dNormal[2] = {{{ makeGetValue('p', '8', 'float') }}};
+  glNormal3f__deps: ['$zelm3dNormal'],
+  glNormal3f: function(x, y, z) {
+    zelm3dNormal[0] = x;
+    zelm3dNormal[1] = y;
+    zelm3dNormal[2] = z;
   },
-  glVertex3fv__deps: ['$zelm3dNormal', 'glNormal3f', 'glVertex3f'],
-  glVertex3fv: function(p) {
-    _glNormal3f(zelm3dNormal[0], zelm3dNormal[1], zelm3dNormal[2]);
-    _glVertex3f({{{ makeGetValue('p', '0', 'float') }}}, {{{ makeGetValue('p', '4', 'float') }}},
+  $zelm3dVertex__deps: ['$GLImmediate', '$zelm3dNormal'],
+  $zelm3dVertex: function(x, y, z, w) {
+    var data = GLImmediate.vertexData;
+    data[GLImmediate.vertexCounter++] = zelm3dNormal[0];
+    data[GLImmediate.vertexCounter++] = zelm3dNormal[1];
+    data[GLImmediate.vertexCounter++] = zelm3dNormal[2];
+    GLImmediate.addRendererComponent(GLImmediate.NORMAL, 3, GLctx.FLOAT);
+    data[GLImmediate.vertexCounter++] = x;
+    data[GLImmediate.vertexCounter++] = y;
+    data[GLImmediate.vertexCounter++] = z;
+    data[GLImmediate.vertexCounter++] = w;
+    GLImmediate.addRendererComponent(GLImmediate.VERTEX, 4, GLctx.FLOAT);
+  },
+  glVertex2f__deps: ['$zelm3dVertex'],
+  glVertex2f: function(x, y) { zelm3dVertex(x, y, 0, 1); },
+  glVertex3f__deps: ['$zelm3dVertex'],
+  glVertex3f: function(x, y, z) { zelm3dVertex(x, y, z, 1); },
+  glVertex4f__deps: ['$zelm3dVertex'],
+  glVertex4f: function(x, y, z, w) { zelm3dVertex(x, y, z, w); },
+  glNormal3fv__deps: ['glNormal3f'],
+  glNormal3fv: function(p) {
+    _glNormal3f({{{ makeGetValue('p', '0', 'float') }}}, {{{ makeGetValue('p', '4', 'float') }}},
                 {{{ makeGetValue('p', '8', 'float') }}});
+  },
+  glVertex2fv__deps: ['$zelm3dVertex'],
+  glVertex2fv: function(p) {
+    zelm3dVertex({{{ makeGetValue('p', '0', 'float') }}}, {{{ makeGetValue('p', '4', 'float') }}}, 0, 1);
+  },
+  glVertex3fv__deps: ['$zelm3dVertex'],
+  glVertex3fv: function(p) {
+    zelm3dVertex({{{ makeGetValue('p', '0', 'float') }}}, {{{ makeGetValue('p', '4', 'float') }}},
+                 {{{ makeGetValue('p', '8', 'float') }}}, 1);
+  },
+  glVertex4fv__deps: ['$zelm3dVertex'],
+  glVertex4fv: function(p) {
+    zelm3dVertex({{{ makeGetValue('p', '0', 'float') }}}, {{{ makeGetValue('p', '4', 'float') }}},
+                 {{{ makeGetValue('p', '8', 'float') }}}, {{{ makeGetValue('p', '12', 'float') }}});
   },
 
   // C's exit(), which Emscripten's runtime would otherwise keep alive.

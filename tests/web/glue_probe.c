@@ -6,15 +6,20 @@
  *   status-remove        a window-status callback removed with NULL;
  *   exit-from-CALLBACK   exit(3) from the callback named: mouse, motion, passive, keyboard,
  *                        idle, display, reshape (its second call, the first being in main) or
- *                        timer.
+ *                        timer;
+ *   idle-exits           an idle callback that calls exit(5) on its 100th call;
+ *   normals              four lit squares, one a quadrant, each given its normal by another mix
+ *                        of glNormal3f/glNormal3fv and glVertex3f/glVertex3fv, after a normal
+ *                        facing away from the light outside glBegin.
  * The callbacks that can end it print "CALLBACK called" as they run, so that a test sees what
- * ran. */
+ * ran, and the mouse callback "button BUTTON STATE". */
 #include <GL/glut.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
 static const char *exit_from = "";
+static int normals = 0;
 
 /* Ends the program with status 3 when `callback` is the one named. */
 static void called(const char *callback) {
@@ -24,8 +29,40 @@ static void called(const char *callback) {
     }
 }
 
+/* A square of a quadrant, facing the light, its normal given as `how` says: n for glNormal3f, N
+ * for glNormal3fv, then v for glVertex3f, V for glVertex3fv. */
+static void square(const char *how, float x, float y) {
+    static const float toward[3] = {0, 0, 1};
+    const float corners[4][3] = {
+        {x, y, 0}, {x + 0.8f, y, 0}, {x + 0.8f, y + 0.8f, 0}, {x, y + 0.8f, 0}};
+    glNormal3f(0, 0, -1); /* away from the light: a square that keeps it is dark */
+    glBegin(GL_QUADS);
+    if (how[0] == 'n') {
+        glNormal3f(toward[0], toward[1], toward[2]);
+    } else {
+        glNormal3fv(toward);
+    }
+    for (int i = 0; i < 4; i++) {
+        if (how[1] == 'v') {
+            glVertex3f(corners[i][0], corners[i][1], corners[i][2]);
+        } else {
+            glVertex3fv(corners[i]);
+        }
+    }
+    glEnd();
+}
+
 static void display(void) {
     glClear(GL_COLOR_BUFFER_BIT);
+    if (normals) {
+        /* GL's default light from +z, and its default material: 214 of 255 facing it. */
+        glEnable(GL_LIGHTING);
+        glEnable(GL_LIGHT0);
+        square("nv", -0.9f, 0.1f);
+        square("nV", 0.1f, 0.1f);
+        square("Nv", -0.9f, -0.9f);
+        square("NV", 0.1f, -0.9f);
+    }
     glutSwapBuffers();
     called("display");
 }
@@ -39,7 +76,8 @@ static void reshape(int width, int height) {
 }
 
 static void mouse(int button, int state, int x, int y) {
-    (void)button, (void)state, (void)x, (void)y;
+    (void)x, (void)y;
+    printf("button %d %d\n", button, state);
     called("mouse");
 }
 
@@ -60,6 +98,14 @@ static void keyboard(unsigned char key, int x, int y) {
 
 static void idle(void) {
     called("idle");
+}
+
+static void idle_exits(void) {
+    static int calls;
+    if (++calls == 100) {
+        printf("idle called 100 times\n");
+        exit(5);
+    }
 }
 
 static void idle_sets_idle(void) {
@@ -94,8 +140,11 @@ int main(int argc, char **argv) {
     glutMotionFunc(motion);
     glutPassiveMotionFunc(passive);
     glutKeyboardFunc(keyboard);
+    normals = strcmp(what, "normals") == 0;
     if (strcmp(what, "idle-sets-idle") == 0) {
         glutIdleFunc(idle_sets_idle);
+    } else if (strcmp(what, "idle-exits") == 0) {
+        glutIdleFunc(idle_exits);
     } else if (strcmp(exit_from, "idle") == 0) {
         glutIdleFunc(idle);
     } else if (strcmp(exit_from, "timer") == 0) {

@@ -1,14 +1,17 @@
 // The page's glue for Emscripten's GLUT, each behaviour through a small GLUT program of these
 // tests' own (glue_probe.c), built for the web with the glue as the viewer is: one loop of idle
 // frames however often the idle callback is set, a window-status callback that is replaced or
-// removed, and an exit() from any callback that ends the program as Escape's does.
+// removed, an exit() from any callback that ends the program as Escape's does, the same program
+// built with -sEXIT_RUNTIME living until it exits, the wheel as freeglut's buttons, normals as
+// desktop GL takes them, and a finger's drag: captured, cancelled, and after the end.
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { frames, inSession, origin, pause } from './browser.mjs';
+import { capture, frames, inSession, origin, pause, pixel } from './browser.mjs';
 
-// The probe running `what`, with its printed lines and the page's errors.
-async function probe({ browser, address }, what) {
+// The probe running `what`, with its printed lines and the page's errors; `build` names the
+// probe's build, glue_probe_exit_runtime for the one built with -sEXIT_RUNTIME.
+async function probe({ browser, address }, what, build = 'glue_probe') {
   const page = await browser.newPage();
   const lines = [], errors = [];
   page.on('console', (m) => {
@@ -17,7 +20,7 @@ async function probe({ browser, address }, what) {
   });
   page.on('pageerror', (e) => errors.push(`pageerror: ${e.message}`));
   await page.setViewport({ width: 400, height: 400 });
-  await page.goto(address(`tests/glue_probe.html?${what}`));
+  await page.goto(address(`tests/${build}.html?${what}`));
   await page.waitForFunction(() => typeof Module !== 'undefined' && Module.calledRun === true);
   await frames(page, 3);
   const canvas = await page.$('canvas');
@@ -25,6 +28,16 @@ async function probe({ browser, address }, what) {
 }
 
 const called = (lines, callback) => lines.filter((l) => l === `${callback} called`).length;
+
+// A finger on the probe's canvas, through Chromium's touch emulation, at CSS pixels of the canvas.
+async function finger(view) {
+  const cdp = await view.page.target().createCDPSession();
+  await cdp.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 1 });
+  const box = await view.canvas.boundingBox();
+  return (type, x, y) => cdp.send('Input.dispatchTouchEvent', {
+    type, touchPoints: type === 'touchEnd' || type === 'touchCancel' ? [] : [{ x: box.x + x, y: box.y + y, id: 0 }],
+  });
+}
 
 // How each callback is brought to run.
 const drive = {
@@ -132,6 +145,123 @@ describe("the page's glue for Emscripten's GLUT", () => {
     assert.deepEqual(removed.lines.filter((l) => l.startsWith('status')), []);
     assert.deepEqual(removed.errors, []);
     await removed.page.close();
+  });
+
+  it('hands the wheel on as freeglut does: up is button 3, down button 4, each press with its release', async () => {
+    const view = await probe(session, 'wheel');
+    const at = await origin(view);
+    await view.page.mouse.move(at.x + 150, at.y + 150);
+    await view.page.mouse.wheel({ deltaY: -100 });
+    await frames(view.page, 2);
+    await view.page.mouse.wheel({ deltaY: 100 });
+    await frames(view.page, 2);
+    assert.deepEqual(view.lines.filter((l) => l.startsWith('button')),
+      ['button 3 0', 'button 3 1', 'button 4 0', 'button 4 1']);
+    assert.deepEqual(view.errors, []);
+    await view.page.close();
+  });
+
+  // Built with -sEXIT_RUNTIME, the probe lives through its input and its idle calls until it
+  // calls exit() itself.
+  it('keeps a program built with -sEXIT_RUNTIME running until it exits', async () => {
+    const clicked = await probe(session, 'exit-from-timer-never', 'glue_probe_exit_runtime');
+    const at = await origin(clicked);
+    await drive.mouse(clicked, at);
+    await drive.keyboard(clicked, at);
+    await frames(clicked.page, 3);
+    assert.equal(called(clicked.lines, 'mouse'), 2, 'a press and a release');
+    assert.equal(called(clicked.lines, 'keyboard'), 1, 'the program ended after its first input');
+    assert.equal(await clicked.page.evaluate(() => window.probeExitStatus), undefined);
+    assert.deepEqual(clicked.errors, []);
+    await clicked.page.close();
+
+    const idle = await probe(session, 'idle-exits', 'glue_probe_exit_runtime');
+    await idle.page.waitForFunction(() => window.probeExitStatus !== undefined, { timeout: 10000 });
+    assert.equal(await idle.page.evaluate(() => window.probeExitStatus), 5);
+    assert.ok(idle.lines.includes('idle called 100 times'), idle.lines.join('\n'));
+    assert.deepEqual(idle.errors, []);
+    await idle.page.close();
+  });
+
+  // GL's default light and material give 214 of 255 to a square facing the light, and 10 to one
+  // facing away: each square is given its normal by another mix of the calls, after a normal
+  // facing away outside glBegin.
+  it('gives every vertex the current normal, whichever calls a program mixes', async () => {
+    const view = await probe(session, 'normals');
+    await frames(view.page, 3);
+    const image = await capture(view);
+    const quadrants = { nv: [0.25, 0.25], nV: [0.75, 0.25], Nv: [0.25, 0.75], NV: [0.75, 0.75] };
+    for (const [how, [fx, fy]] of Object.entries(quadrants)) {
+      const [r, g, b] = pixel(image, Math.floor(fx * image.width), Math.floor(fy * image.height));
+      assert.ok(Math.abs(r - 214) <= 3 && r === g && g === b, `${how}: ${[r, g, b]}`);
+    }
+    assert.deepEqual(view.errors, []);
+    await view.page.close();
+  });
+
+  // A pen drags as a finger does, as the middle button, and a drag that leaves the canvas keeps
+  // its motions and its lift, as the canvas captures the pen: Chromium captures a finger by
+  // itself, but not a pen.
+  it('takes a pen as the middle button, and keeps its drag and its lift off the canvas', async () => {
+    const view = await probe(session, 'pen');
+    const cdp = await view.page.target().createCDPSession();
+    const box = await view.canvas.boundingBox();
+    const pen = (type, x, buttons) => cdp.send('Input.dispatchMouseEvent', {
+      type, x: box.x + x, y: box.y + 150, button: 'left', buttons, clickCount: 1, pointerType: 'pen',
+    });
+    await pen('mousePressed', 150, 1);
+    await pen('mouseMoved', 200, 1);
+    await pen('mouseMoved', 360, 1); // past the canvas's right edge
+    await pen('mouseReleased', 360, 0);
+    await frames(view.page, 2);
+    assert.deepEqual(view.lines.filter((l) => l.startsWith('button')), ['button 1 0', 'button 1 1']);
+    assert.equal(called(view.lines, 'motion'), 2, 'the motion off the canvas too');
+    assert.deepEqual(view.errors, []);
+    await view.page.close();
+  });
+
+  // A cancelled touch (the browser took the gesture) is released as a held hand is, after any
+  // quick-release window: no program takes it for a flick.
+  it('releases a cancelled touch only after a quick-release window, and at once for a new touch', async () => {
+    const view = await probe(session, 'cancel');
+    const touch = await finger(view);
+    await touch('touchStart', 150, 150);
+    await touch('touchMove', 160, 150);
+    const moved = await view.page.evaluate(() => performance.now());
+    await touch('touchCancel');
+    await view.page.waitForFunction(() => true);
+    await pause(20);
+    assert.deepEqual(view.lines.filter((l) => l.startsWith('button')), ['button 1 0'], 'released within 20 ms');
+    await pause(150);
+    assert.deepEqual(view.lines.filter((l) => l.startsWith('button')), ['button 1 0', 'button 1 1']);
+    assert.ok(await view.page.evaluate((m) => performance.now() - m, moved) >= 100);
+
+    await touch('touchStart', 150, 150);
+    await touch('touchCancel');
+    await touch('touchStart', 150, 150); // the next touch comes first
+    await touch('touchEnd');
+    await frames(view.page, 2);
+    assert.deepEqual(view.lines.filter((l) => l.startsWith('button')).slice(2),
+      ['button 1 0', 'button 1 1', 'button 1 0', 'button 1 1']);
+    assert.deepEqual(view.errors, []);
+    await view.page.close();
+  });
+
+  it("calls nothing for a finger's moves after the program's exit()", async () => {
+    const view = await probe(session, 'exit-from-mouse');
+    const touch = await finger(view);
+    await touch('touchStart', 150, 150);
+    await view.page.waitForFunction(() => window.probeExitStatus !== undefined, { timeout: 5000 });
+    const before = view.lines.length;
+    await touch('touchMove', 170, 150);
+    await touch('touchEnd');
+    await touch('touchStart', 150, 150);
+    await touch('touchMove', 170, 150);
+    await touch('touchEnd');
+    await frames(view.page, 3);
+    assert.deepEqual(view.lines.slice(before), []);
+    assert.deepEqual(view.errors, []);
+    await view.page.close();
   });
 
   for (const callback of Object.keys(drive)) {
