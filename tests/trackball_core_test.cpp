@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <initializer_list>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 // The fine clock, which the core reads for both modes: the test sets it.
@@ -112,11 +113,14 @@ TEST_F(Core, FollowModeIsOnFromTheStart) {
     at(2);
     gltb_on_motion(160, 150);
     frame();
-    const double moved = turn_about_y();
-    EXPECT_GT(moved, 1);
+    EXPECT_GT(turn_about_y(), 1);
+    float moved[16], held[16];
+    gltb_get_rotation(moved);
     frame();
     frame();
-    EXPECT_EQ(turn_about_y(), moved) << "frames with the hand held still turned the model";
+    gltb_get_rotation(held);
+    EXPECT_EQ(std::memcmp(held, moved, sizeof held), 0)
+        << "frames with the hand held still turned the model";
 
     at(4);
     gltb_on_button(middle, false, 160, 150);
