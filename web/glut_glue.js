@@ -211,6 +211,8 @@ mergeInto(LibraryManager.library, {
     // Sizes the backing store as the canvas's laid-out size times the pixel ratio, and with
     // `tell` reshapes the program's window and redraws it.
     measure: function(tell) {
+      // An ended program draws no more: a new backing store would wipe its last picture.
+      if (ABORT) return;
       var canvas = zelm3dBackingStore.canvas;
       var rect = canvas.getBoundingClientRect();
       var ratio = window.devicePixelRatio || 1;

@@ -6,6 +6,7 @@ import { realpathSync } from 'node:fs';
 import { readFile, realpath } from 'node:fs/promises';
 import { extname, join, sep } from 'node:path';
 import { pathToFileURL } from 'node:url';
+import { gzipSync } from 'node:zlib';
 
 const types = {
   '.html': 'text/html; charset=utf-8',
@@ -15,7 +16,21 @@ const types = {
   '.png': 'image/png',
 };
 
-// The answer to one request: its status, and the file's type and bytes for a 200. Only GET and
+// The types sent gzipped to a client that accepts it: all but the PNG, which is compressed
+// already.
+const compressible = new Set(['.html', '.js', '.wasm', '.svg']);
+
+// Whether the request's Accept-Encoding takes gzip, with a quality above 0.
+function acceptsGzip(request) {
+  return String(request.headers['accept-encoding'] ?? '').split(',').some((part) => {
+    const [coding, ...parameters] = part.trim().toLowerCase().split(';');
+    const q = parameters.map((p) => p.trim()).find((p) => p.startsWith('q='));
+    return (coding === 'gzip' || coding === '*') && (q === undefined || Number(q.slice(2)) > 0);
+  });
+}
+
+// The answer to one request: its status, and the file's type, whether it is text to compress, and
+// its bytes for a 200. Only GET and
 // HEAD are served (405 for any other method); a path that is not valid percent-encoding is a
 // 400. Only the files of the folder with a known type are served: anything else, and any path
 // that leads out of the folder, by `..` in any encoding or through a symbolic link, is a 404.
@@ -39,7 +54,8 @@ async function answer(root, request) {
     if (!file.startsWith(root + sep)) {
       return { status: 404 };
     }
-    return { status: 200, type, body: await readFile(file) };
+    return { status: 200, type, compressible: compressible.has(extname(name)),
+      body: await readFile(file) };
   } catch {
     return { status: 404 };
   }
@@ -49,16 +65,20 @@ async function answer(root, request) {
 export async function serve(folder, port = 0) {
   const root = await realpath(folder);
   const server = createServer(async (request, response) => {
-    const { status, type, body } = await answer(root, request);
+    const { status, type, compressible: text, body: file } = await answer(root, request);
     if (status !== 200) {
       response.writeHead(status, status === 405 ? { Allow: 'GET, HEAD' } : {}).end();
       return;
     }
+    const gzip = text && acceptsGzip(request);
+    const body = gzip ? gzipSync(file) : file;
     response.writeHead(200, {
       'Content-Type': type,
       'Content-Length': body.length,
       'Cache-Control': 'no-store',
       'X-Content-Type-Options': 'nosniff',
+      ...(text ? { Vary: 'Accept-Encoding' } : {}),
+      ...(gzip ? { 'Content-Encoding': 'gzip' } : {}),
     });
     response.end(request.method === 'HEAD' ? undefined : body);
   });

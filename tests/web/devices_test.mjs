@@ -95,8 +95,11 @@ describe('the web page on phones, tablets and high-density screens', () => {
           scrollWidth: document.documentElement.scrollWidth,
           scale: visualViewport.scale,
           canvas: [box.width, box.height],
+          margins: [box.left, document.documentElement.clientWidth - box.right],
           store: [canvas.width, canvas.height],
           font: parseFloat(getComputedStyle(document.getElementById('how')).fontSize),
+          heading: document.querySelector('h1')?.innerText,
+          instructions: document.getElementById('how').innerText,
         };
       });
       console.log(`${name}: layout ${layout.width} px, canvas ${layout.canvas.join(' x ')} CSS px, ` +
@@ -108,6 +111,11 @@ describe('the web page on phones, tablets and high-density screens', () => {
       assert.deepEqual(layout.canvas, [side, side]);
       assert.deepEqual(layout.store, [Math.round(side * ratio), Math.round(side * ratio)]);
       assert.ok(layout.font >= 14, `instructions at ${layout.font} CSS px`);
+      // Centred under the page's name, with the instructions of a touch screen alone.
+      assert.ok(Math.abs(layout.margins[0] - layout.margins[1]) <= 1, `margins ${layout.margins}`);
+      assert.equal(layout.heading, 'Zelm 3D');
+      assert.match(layout.instructions, /one finger/);
+      assert.doesNotMatch(layout.instructions, /middle button|Shift|Escape/);
       await view.page.close();
     });
   }
@@ -238,7 +246,9 @@ describe('the web page on phones, tablets and high-density screens', () => {
     const image = find(tree);
     assert.ok(image, 'no image in the accessibility tree');
     assert.equal(image.name, 'Zelm 3D: a lit cyan cube, turned by dragging it');
-    assert.match(image.description, /^Drag with one finger, with the middle button/);
+    // A desktop's pointer is a mouse: its instructions alone.
+    assert.match(image.description, /^Drag with the middle button, or with the left button while Shift is held/);
+    assert.doesNotMatch(image.description, /finger/);
     await view.page.close();
   });
 
@@ -253,6 +263,15 @@ describe('the web page on phones, tablets and high-density screens', () => {
     const ended = await view.page.$eval('#ended', (e) => ({ hidden: e.hidden, text: e.textContent }));
     assert.deepEqual(ended, { hidden: false, text: 'Zelm 3D has ended. Reload the page to start it again.' });
     assert.ok(samePicture(await capture(view), last), 'the canvas lost its last picture');
+    // A narrower page and a zoom (a new pixel ratio) after the end keep the picture: nothing is
+    // there to draw it again.
+    const lit = (image) => image.rgb.filter((v, i) => i % 3 === 1 && v > 100).length;
+    await view.page.setViewport({ width: 250, height: 400 });
+    await frames(view.page, 3);
+    assert.ok(lit(await capture(view)) > 5000, 'a resize after the end wiped the picture');
+    await view.page.setViewport({ width: 400, height: 400, deviceScaleFactor: 2 });
+    await frames(view.page, 3);
+    assert.ok(lit(await capture(view)) > 5000, 'a zoom after the end wiped the picture');
     await view.page.close();
   });
 

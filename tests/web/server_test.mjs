@@ -12,21 +12,23 @@ import { mkdirSync, mkdtempSync, rmSync, symlinkSync, writeFileSync } from 'node
 import { tmpdir } from 'node:os';
 import { dirname, join, relative, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { gunzipSync } from 'node:zlib';
 
 import { serve } from '../../web/serve.mjs';
 
 const tree = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 const secret = 'the secret beside the folder';
 
-// One request for `path` exactly as written, not normalised by a URL parser; resolves to its
-// status, headers and body, and fails after 5 s without an answer.
-function ask(port, path, method = 'GET') {
+// One request for `path` exactly as written, not normalised by a URL parser, with `headers`;
+// resolves to its status, headers and body (its bytes in `bytes`), and fails after 5 s without an
+// answer.
+function ask(port, path, method = 'GET', headers = {}) {
   return new Promise((done, fail) => {
-    const r = request({ host: '127.0.0.1', port, path, method }, (response) => {
+    const r = request({ host: '127.0.0.1', port, path, method, headers }, (response) => {
       const chunks = [];
       response.on('data', (c) => chunks.push(c));
       response.on('end', () => done({ status: response.statusCode, headers: response.headers,
-        body: Buffer.concat(chunks).toString() }));
+        body: Buffer.concat(chunks).toString(), bytes: Buffer.concat(chunks) }));
     });
     r.setTimeout(5000, () => r.destroy(new Error(`no answer to ${method} ${path} in 5 s`)));
     r.on('error', fail);
@@ -124,6 +126,24 @@ describe("the page's server", () => {
       const answer = await ask(port, path);
       assert.ok(answer.status === 404 || answer.status === 400, `${path}: ${answer.status}`);
       assert.ok(!answer.body.includes(secret), `${path} served the secret`);
+    }
+  });
+
+  // Text goes gzipped to a client that takes gzip, and as it is to one that does not, with Vary
+  // telling a cache that the two differ; the PNG, compressed already, goes as it is.
+  it('gzips text for a client that accepts it, with Vary, and nothing else', async () => {
+    writeFileSync(join(folder, 'icon.png'), 'png'.repeat(1000));
+    for (const [path, accept, gzipped] of [
+      ['/zelm3d.js', 'gzip, deflate, br', true], ['/zelm3d.html', 'br;q=1, gzip;q=0.5', true],
+      ['/zelm3d.js', 'gzip;q=0', false], ['/zelm3d.js', undefined, false],
+      ['/icon.png', 'gzip', false],
+    ]) {
+      const answer = await ask(port, path, 'GET', accept === undefined ? {} : { 'Accept-Encoding': accept });
+      const original = path === '/icon.png' ? 'png'.repeat(1000) : path === '/zelm3d.js' ? 'x'.repeat(200000) : '<title>Zelm 3D </title>';
+      assert.equal(answer.headers['content-encoding'], gzipped ? 'gzip' : undefined, `${path} ${accept}`);
+      assert.equal(answer.headers.vary, path === '/icon.png' ? undefined : 'Accept-Encoding', `${path} ${accept}`);
+      assert.equal(Number(answer.headers['content-length']), answer.bytes.length);
+      assert.equal((gzipped ? gunzipSync(answer.bytes) : answer.bytes).toString(), original);
     }
   });
 
