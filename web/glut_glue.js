@@ -25,10 +25,12 @@
  *   page keeps its own scrolling and zooming off the canvas.
  * - glutInitWindowSize sets the canvas's backing store to the size asked, so on a screen of two
  *   device pixels to the CSS pixel the browser blurs 300 x 300 pixels over 600 x 600. Here the
- *   size asked is in CSS pixels, as the page lays the window out, and the backing store has the
- *   canvas's laid-out size times the pixel ratio, read again whenever either changes: a browser
- *   zoom, a move to another screen, a narrower page. GLUT's window is the backing store: its size, the reshape
- *   callback's and the pointer's coordinates are all in device pixels.
+ *   size asked is in CSS pixels: the canvas's size where the page's CSS does not size it, and its
+ *   bound where it does; glutReshapeWindow sets it as asked, and glutFullScreen fills the screen
+ *   with it. The backing store has the canvas's laid-out size times the pixel ratio, read again
+ *   whenever either changes: a browser zoom, a move to another screen, a narrower page. GLUT's
+ *   window is the backing store: its size, the reshape callback's and the pointer's coordinates
+ *   are all in device pixels.
  * - The wheel's listener asks to cancel the scroll from a passive listener, which the browser
  *   refuses with a console error, and takes Chromium's wheel up for down: here the wheel reaches
  *   the mouse callback as freeglut's does, a press and a release of button 3 (up) or 4 (down),
@@ -175,11 +177,71 @@ mergeInto(LibraryManager.library, {
     GLUT.initWindowWidth = width;
     GLUT.initWindowHeight = height;
     var canvas = Module['canvas'];
-    // GLUT clears the canvas's inline width and height whenever it sizes the canvas, so the
-    // window's size is a limit that the page's layout fills, narrower where the page is.
-    canvas.style.maxWidth = 'min(100%, ' + width + 'px)';
     canvas.style.aspectRatio = width + ' / ' + height;
+    if (zelm3dBackingStore.sizedByThePage(canvas)) {
+      // The page's layout fills the size asked, narrower where the page is.
+      canvas.style.maxWidth = 'min(100%, ' + width + 'px)';
+    } else {
+      // Nothing of the page's sizes it: the canvas takes the size asked, as on the desktop, and
+      // not its backing store's, which would grow it with every reshape at a ratio above 1.
+      canvas.style.width = width + 'px';
+      canvas.style.height = height + 'px';
+    }
     zelm3dBackingStore.follow(canvas);
+  },
+
+  // The size asked, as it stands: the page's bounds no longer hold it, and the window is reshaped
+  // at once, in device pixels.
+  glutReshapeWindow__deps: ['$Browser', '$zelm3dBackingStore'],
+  glutReshapeWindow__sig: 'vii',
+  glutReshapeWindow: function(width, height) {
+    Browser.exitFullscreen();
+    var canvas = Module['canvas'];
+    canvas.style.maxWidth = 'none';
+    canvas.style.aspectRatio = width + ' / ' + height;
+    canvas.style.width = width + 'px';
+    canvas.style.height = height + 'px';
+    zelm3dBackingStore.follow(canvas);
+    zelm3dBackingStore.measure(true, true);
+  },
+
+  // GLUT's loop begins with a reshape of the window as it is, its backing store in device pixels.
+  glutMainLoop__deps: ['$Browser', '$zelm3dBackingStore', 'glutPostRedisplay'],
+  glutMainLoop__sig: 'v',
+  glutMainLoop: function() {
+    if (zelm3dBackingStore.canvas) {
+      zelm3dBackingStore.measure(true, true);
+    } else {
+      Browser.updateResizeListeners();
+    }
+    _glutPostRedisplay();
+    throw 'unwind';
+  },
+
+  // The whole screen: while it lasts the canvas fills it, with no bound of its own, and its
+  // backing store follows; afterwards the canvas's own size comes back.
+  glutFullScreen__deps: ['$Browser', '$zelm3dBackingStore'],
+  glutFullScreen__sig: 'v',
+  glutFullScreen: function() {
+    var canvas = Module['canvas'];
+    zelm3dBackingStore.follow(canvas);
+    var style = canvas.getAttribute('style');
+    function change() {
+      var full = document.fullscreenElement || document.webkitFullscreenElement;
+      if (full) {
+        canvas.style.width = canvas.style.height = '100%';
+        canvas.style.maxWidth = 'none';
+        canvas.style.aspectRatio = 'auto';
+      } else {
+        document.removeEventListener('fullscreenchange', change);
+        document.removeEventListener('webkitfullscreenchange', change);
+        if (style === null) canvas.removeAttribute('style'); else canvas.setAttribute('style', style);
+      }
+      zelm3dBackingStore.measure(true, true);
+    }
+    document.addEventListener('fullscreenchange', change);
+    document.addEventListener('webkitfullscreenchange', change);
+    Browser.requestFullscreen(false, false);
   },
 
   // Keeps the canvas's backing store at its laid-out size in device pixels, and tells the
@@ -187,6 +249,16 @@ mergeInto(LibraryManager.library, {
   $zelm3dBackingStore__deps: ['$Browser', '$callUserCallback', 'glutPostRedisplay'],
   $zelm3dBackingStore: {
     canvas: null,
+    // Whether the page's CSS sizes the canvas: its laid-out width does not follow the backing
+    // store's, which is the canvas's own size where nothing else sizes it.
+    sizedByThePage: function(canvas) {
+      var width = canvas.width;
+      var before = canvas.getBoundingClientRect().width;
+      canvas.width = width + 100;
+      var after = canvas.getBoundingClientRect().width;
+      canvas.width = width;
+      return after == before;
+    },
     follow: function(canvas) {
       var first = !zelm3dBackingStore.canvas;
       zelm3dBackingStore.canvas = canvas;
@@ -209,17 +281,21 @@ mergeInto(LibraryManager.library, {
       })();
     },
     // Sizes the backing store as the canvas's laid-out size times the pixel ratio, and with
-    // `tell` reshapes the program's window and redraws it.
-    measure: function(tell) {
+    // `tell` reshapes the program's window and redraws it where the size changed, or with
+    // `always` too where it did not.
+    measure: function(tell, always) {
       // An ended program draws no more: a new backing store would wipe its last picture.
       if (ABORT) return;
       var canvas = zelm3dBackingStore.canvas;
       var rect = canvas.getBoundingClientRect();
       var ratio = window.devicePixelRatio || 1;
       var width = Math.round(rect.width * ratio), height = Math.round(rect.height * ratio);
-      if (width < 1 || height < 1 || (canvas.width == width && canvas.height == height)) return;
-      canvas.width = width;
-      canvas.height = height;
+      var same = canvas.width == width && canvas.height == height;
+      if (width < 1 || height < 1 || (same && !always)) return;
+      if (!same) {
+        canvas.width = width;
+        canvas.height = height;
+      }
       if (tell) {
         callUserCallback(function() {
           Browser.updateResizeListeners();

@@ -8,11 +8,15 @@
  *                        idle, display, reshape (its second call, the first being in main) or
  *                        timer;
  *   idle-exits           an idle callback that calls exit(5) on its 100th call;
+ *   plain-size           asks for a 640 x 480 window, on a page whose CSS does not size the
+ *                        canvas;
+ *   plain-reshape        the same, and glutReshapeWindow(200, 100) at a key;
+ *   fullscreen           glutFullScreen() at a press of a button;
  *   normals              four lit squares, one a quadrant, each given its normal by another mix
  *                        of glNormal3f/glNormal3fv and glVertex3f/glVertex3fv, after a normal
  *                        facing away from the light outside glBegin.
  * The callbacks that can end it print "CALLBACK called" as they run, so that a test sees what
- * ran, and the mouse callback "button BUTTON STATE". */
+ * ran, the mouse callback "button BUTTON STATE", and the reshape callback "reshape WIDTH HEIGHT". */
 #include <GL/glut.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -69,15 +73,21 @@ static void display(void) {
 
 static void reshape(int width, int height) {
     static int calls;
+    printf("reshape %d %d\n", width, height);
     glViewport(0, 0, width, height);
     if (++calls >= 2) {
         called("reshape");
     }
 }
 
+static int fullscreen = 0, reshape_at_a_key = 0;
+
 static void mouse(int button, int state, int x, int y) {
     (void)x, (void)y;
     printf("button %d %d\n", button, state);
+    if (fullscreen && state == GLUT_DOWN) {
+        glutFullScreen();
+    }
     called("mouse");
 }
 
@@ -93,6 +103,9 @@ static void passive(int x, int y) {
 
 static void keyboard(unsigned char key, int x, int y) {
     (void)key, (void)x, (void)y;
+    if (reshape_at_a_key) {
+        glutReshapeWindow(200, 100);
+    }
     called("keyboard");
 }
 
@@ -132,7 +145,13 @@ int main(int argc, char **argv) {
     }
     glutInit(&argc, argv);
     glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE);
-    glutInitWindowSize(300, 300);
+    fullscreen = strcmp(what, "fullscreen") == 0;
+    reshape_at_a_key = strcmp(what, "plain-reshape") == 0;
+    if (strncmp(what, "plain-", 6) == 0) {
+        glutInitWindowSize(640, 480);
+    } else {
+        glutInitWindowSize(300, 300);
+    }
     glutCreateWindow("glue probe");
     glutDisplayFunc(display);
     glutReshapeFunc(reshape);

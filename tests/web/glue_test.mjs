@@ -11,7 +11,8 @@ import { capture, frames, inSession, origin, pause, pixel } from './browser.mjs'
 
 // The probe running `what`, with its printed lines and the page's errors; `build` names the
 // probe's build, glue_probe_exit_runtime for the one built with -sEXIT_RUNTIME.
-async function probe({ browser, address }, what, build = 'glue_probe') {
+async function probe({ browser, address }, what, build = 'glue_probe',
+  viewport = { width: 400, height: 400 }) {
   const page = await browser.newPage();
   const lines = [], errors = [];
   page.on('console', (m) => {
@@ -19,7 +20,7 @@ async function probe({ browser, address }, what, build = 'glue_probe') {
     else if (m.type() === 'error') errors.push(m.text());
   });
   page.on('pageerror', (e) => errors.push(`pageerror: ${e.message}`));
-  await page.setViewport({ width: 400, height: 400 });
+  await page.setViewport(viewport);
   await page.goto(address(`tests/${build}.html?${what}`));
   await page.waitForFunction(() => typeof Module !== 'undefined' && Module.calledRun === true);
   await frames(page, 3);
@@ -262,6 +263,86 @@ describe("the page's glue for Emscripten's GLUT", () => {
     assert.deepEqual(view.lines.slice(before), []);
     assert.deepEqual(view.errors, []);
     await view.page.close();
+  });
+
+  // The canvas's size in CSS pixels, its backing store's, and the reshapes the probe has had.
+  const sizes = async (view) => ({
+    ...(await view.page.evaluate(() => {
+      const canvas = document.querySelector('canvas');
+      const box = canvas.getBoundingClientRect();
+      return { css: [box.width, box.height], store: [canvas.width, canvas.height] };
+    })),
+    reshapes: view.lines.filter((l) => /^reshape \d+ \d+$/.test(l)),
+  });
+
+  // On a page whose CSS leaves the canvas alone, as Emscripten's own, the window is the size
+  // asked in CSS pixels and its backing store that times the ratio, reshaped once, however long
+  // it runs: no reshape grows it, as one would if the canvas took the backing store's size.
+  for (const ratio of [1, 1.5, 2]) {
+    it(`sizes the window as asked where the page does not, at a ratio of ${ratio}`, async () => {
+      const view = await probe(session, 'plain-size', 'glue_probe',
+        { width: 800, height: 700, deviceScaleFactor: ratio });
+      await frames(view.page, 10);
+      const store = [Math.round(640 * ratio), Math.round(480 * ratio)];
+      assert.deepEqual(await sizes(view), { css: [640, 480], store, reshapes: [`reshape ${store.join(' ')}`] });
+      assert.deepEqual(view.errors, []);
+      await view.page.close();
+    });
+  }
+
+  it('reshapes the window to the size glutReshapeWindow asks, in CSS pixels', async () => {
+    const view = await probe(session, 'plain-reshape', 'glue_probe',
+      { width: 800, height: 700, deviceScaleFactor: 2 });
+    const at = await origin(view);
+    await drive.keyboard(view, at);
+    await frames(view.page, 5);
+    const after = await sizes(view);
+    assert.deepEqual(after.css, [200, 100]);
+    assert.deepEqual(after.store, [400, 200]);
+    assert.equal(after.reshapes.at(-1), 'reshape 400 200');
+    assert.deepEqual(view.errors, []);
+    await view.page.close();
+  });
+
+  // On the probe's own page, whose CSS sizes the canvas, the whole screen lifts the bound of the
+  // size asked, and the window fills the screen until it ends.
+  it('fills the screen with the window at glutFullScreen, and gives it back after', async () => {
+    const view = await probe(session, 'fullscreen', 'glue_probe', { width: 640, height: 480 });
+    const before = await sizes(view);
+    await view.canvas.click({ offset: { x: 150, y: 150 } });
+    await view.page.waitForFunction(() => document.fullscreenElement !== null, { timeout: 5000 });
+    await frames(view.page, 5);
+    const full = await sizes(view);
+    assert.deepEqual(full.css, [640, 480]);
+    assert.deepEqual(full.store, [640, 480]);
+    assert.equal(full.reshapes.at(-1), 'reshape 640 480');
+    await view.page.evaluate(() => document.exitFullscreen());
+    await view.page.waitForFunction(() => document.fullscreenElement === null, { timeout: 5000 });
+    await frames(view.page, 5);
+    const back = await sizes(view);
+    assert.deepEqual([back.css, back.store], [before.css, before.store]);
+    assert.equal(back.reshapes.at(-1), `reshape ${before.store.join(' ')}`);
+    assert.deepEqual(view.errors, []);
+    await view.page.close();
+  });
+
+  // Proxied to a worker, the program has a stand-in canvas with no layout: the glue leaves its
+  // size to Emscripten there, and the program runs and reshapes its window.
+  it('runs a program proxied to a worker', async () => {
+    const { browser, address } = session;
+    const page = await browser.newPage();
+    const lines = [], errors = [];
+    page.on('console', (m) => (m.type() === 'error' ? errors : lines).push(m.text()));
+    page.on('pageerror', (e) => errors.push(`pageerror: ${e.message}`));
+    // The worker takes no arguments from the page: the probe starts with none.
+    await page.goto(address('tests/glue_probe_worker.html'));
+    const reshaped = () => lines.some((l) => /^reshape \d+ \d+$/.test(l));
+    const deadline = Date.now() + 10000;
+    while (!reshaped() && Date.now() < deadline) await pause(100);
+    assert.ok(lines.includes('started '), lines.join('\n'));
+    assert.ok(reshaped(), lines.join('\n'));
+    assert.deepEqual(errors, []);
+    await page.close();
   });
 
   for (const callback of Object.keys(drive)) {
