@@ -249,6 +249,7 @@ mergeInto(LibraryManager.library, {
   $zelm3dBackingStore__deps: ['$Browser', '$callUserCallback', 'glutPostRedisplay'],
   $zelm3dBackingStore: {
     canvas: null,
+    devicePixels: null, // the canvas's size in device pixels, as the browser last counted it
     // Whether the page's CSS sizes the canvas: its laid-out width does not follow the backing
     // store's, which is the canvas's own size where nothing else sizes it.
     sizedByThePage: function(canvas) {
@@ -265,8 +266,19 @@ mergeInto(LibraryManager.library, {
       zelm3dBackingStore.measure(false);
       if (!first) return;
       // A new layout size, from the page's width or a browser zoom.
+      // The observer's device-pixel size is the browser's own count of the pixels it draws the
+      // canvas on, where it has one.
       if (typeof ResizeObserver != 'undefined') {
-        new ResizeObserver(function() { zelm3dBackingStore.measure(true); }).observe(canvas);
+        var observer = new ResizeObserver(function(entries) {
+          var size = entries[entries.length - 1].devicePixelContentBoxSize;
+          zelm3dBackingStore.devicePixels = size && size[0] ? [size[0].inlineSize, size[0].blockSize] : null;
+          zelm3dBackingStore.measure(true);
+        });
+        try {
+          observer.observe(canvas, {box: 'device-pixel-content-box'});
+        } catch (e) {
+          observer.observe(canvas);
+        }
       }
       // A zoom changes the pixel ratio and the page's viewport, not always the canvas's size.
       window.addEventListener('resize', function() { zelm3dBackingStore.measure(true); });
@@ -280,6 +292,18 @@ mergeInto(LibraryManager.library, {
         }, {once: true});
       })();
     },
+    // Shifts and scales the canvas, as the page shows it, onto whole device pixels: its corner on
+    // one, and its size that of its backing store, `width` x `height`. At a ratio such as 1.75
+    // a layout in CSS pixels puts it between device pixels, and the browser would blend every
+    // pixel of the picture with its neighbour.
+    snap: function(canvas, rect, ratio, width, height) {
+      var x = rect.left * ratio, y = rect.top * ratio;
+      var dx = (Math.round(x) - x) / ratio, dy = (Math.round(y) - y) / ratio;
+      var sx = width / (rect.width * ratio), sy = height / (rect.height * ratio);
+      if (dx == 0 && dy == 0 && sx == 1 && sy == 1) return;
+      canvas.style.transformOrigin = '0 0';
+      canvas.style.transform = 'translate(' + dx + 'px, ' + dy + 'px) scale(' + sx + ', ' + sy + ')';
+    },
     // Sizes the backing store as the canvas's laid-out size times the pixel ratio, and with
     // `tell` reshapes the program's window and redraws it where the size changed, or with
     // `always` too where it did not.
@@ -287,9 +311,21 @@ mergeInto(LibraryManager.library, {
       // An ended program draws no more: a new backing store would wipe its last picture.
       if (ABORT) return;
       var canvas = zelm3dBackingStore.canvas;
+      // The canvas as the page lays it out, without the glue's own shift onto device pixels.
+      canvas.style.transform = '';
       var rect = canvas.getBoundingClientRect();
       var ratio = window.devicePixelRatio || 1;
       var width = Math.round(rect.width * ratio), height = Math.round(rect.height * ratio);
+      // The browser's own count where it agrees with the layout's: it then places the canvas on
+      // device pixels itself. Under a device's emulation it counts CSS pixels, and disagrees.
+      var own = zelm3dBackingStore.devicePixels;
+      if (own && Math.abs(own[0] - rect.width * ratio) <= 1 &&
+          Math.abs(own[1] - rect.height * ratio) <= 1) {
+        width = own[0];
+        height = own[1];
+      } else {
+        zelm3dBackingStore.snap(canvas, rect, ratio, width, height);
+      }
       var same = canvas.width == width && canvas.height == height;
       if (width < 1 || height < 1 || (same && !always)) return;
       if (!same) {

@@ -25,11 +25,11 @@ export const expectedConsole = [
 
 export const pause = (ms) => new Promise((r) => setTimeout(r, ms));
 
-// Headless Chromium. As root it needs --no-sandbox; the page's users are not root, so only a
-// root run passes it.
-export function launch() {
+// Headless Chromium, with `extra` flags of its own. As root it needs --no-sandbox; the page's
+// users are not root, so only a root run passes it.
+export function launch(extra = []) {
   const args = ['--disable-background-networking', '--disable-component-update', '--disable-sync',
-    '--no-first-run', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'];
+    '--no-first-run', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', ...extra];
   if (process.getuid?.() === 0) args.push('--no-sandbox');
   const executablePath = process.env.CHROMIUM ??
     execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();

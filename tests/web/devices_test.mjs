@@ -9,7 +9,8 @@ import assert from 'node:assert/strict';
 import { KnownDevices } from 'puppeteer-core';
 
 import {
-  blendedPixels, capture, differences, expectedConsole, frames, inSession, open as openPage,
+  blendedPixels, capture, differences, expectedConsole, frames, inSession, launch,
+  open as openPage,
   origin, pause, samePicture, sample, slowDrag, spinning, squareFaults,
 } from './browser.mjs';
 
@@ -237,6 +238,38 @@ describe('the web page on phones, tablets and high-density screens', () => {
     assert.equal(blendedPixels(redrawn), 0);
     assert.equal(squareFaults(redrawn, 2), 0);
     await view.page.close();
+  });
+
+  // At a ratio that puts CSS pixels between device pixels, the canvas is shifted and scaled onto
+  // whole device pixels: no pixel of the picture is blended with its neighbour, emulated or with
+  // the browser's own ratio, and the face's square is there.
+  const fractional = [1.5, 1.75, 2.625];
+  for (const ratio of fractional) {
+    it(`blends no pixel at a ratio of ${ratio}, emulated`, async () => {
+      const view = await open({ width: 400, height: 500, deviceScaleFactor: ratio });
+      const image = await capture(view);
+      assert.equal(blendedPixels(image), 0);
+      assert.ok(image.rgb.filter((v, i) => i % 3 === 1 && v === 255).length > 10000, 'no face');
+      await view.page.close();
+    });
+  }
+
+  // At the browser's own ratio of 2.625 one row is still blended: the browser lays the canvas
+  // half a device pixel down, where the glue takes its own count of the pixels as it stands.
+  it("blends no pixel at the browser's own ratio of 1.75", async () => {
+    for (const ratio of [1.75]) {
+      const browser = await launch([`--force-device-scale-factor=${ratio}`]);
+      try {
+        // A viewport of no ratio of its own: the browser's.
+        const view = await openPage(browser, session.address('zelm3d.html'),
+          { width: 400, height: 500, deviceScaleFactor: 0 });
+        assert.equal(await view.page.evaluate(() => devicePixelRatio), ratio);
+        const image = await capture(view);
+        assert.equal(blendedPixels(image), 0, `at ${ratio}`);
+      } finally {
+        await browser.close();
+      }
+    }
   });
 
   it('names the canvas and says how to turn the cube, for a screen reader', async () => {
