@@ -16,7 +16,8 @@
  *                        of glNormal3f/glNormal3fv and glVertex3f/glVertex3fv, after a normal
  *                        facing away from the light outside glBegin.
  * The callbacks that can end it print "CALLBACK called" as they run, so that a test sees what
- * ran, the mouse callback "button BUTTON STATE", and the reshape callback "reshape WIDTH HEIGHT". */
+ * ran, the mouse callback "button BUTTON STATE", and the reshape callback "reshape WIDTH HEIGHT".
+ */
 #include <GL/glut.h>
 #include <stdio.h>
 #include <stdlib.h>
