@@ -36,7 +36,8 @@
  *   the mouse callback as freeglut's does, a press and a release of button 3 (up) or 4 (down),
  *   and scrolls the page as on any page.
  * - Built with -sEXIT_RUNTIME, a program would end after its first input or idle call, as the
- *   runtime has nothing to keep it alive between them: here it runs until it exits.
+ *   runtime has nothing to keep it alive between them: here it runs from glutMainLoop until it
+ *   exits, and one whose main returns without the loop ends there, as on the desktop.
  * - A touch that the browser cancels (pointercancel) ends the drag as a held hand's release,
  *   not as a flick.
  */
@@ -44,7 +45,7 @@ mergeInto(LibraryManager.library, {
   // Runs once, as the module loads and before main, so that glutInit registers the mended
   // handlers.
   $GLUT__deps: ['$Browser', 'glutPostRedisplay', '$zelm3dMousemove', '$zelm3dWheel',
-    '$zelm3dCaught', '$zelm3dPointer', '$runtimeKeepalivePush'],
+    '$zelm3dCaught', '$zelm3dPointer'],
   $GLUT__postset: [
     'GLUT.onMousemove = zelm3dCaught(zelm3dMousemove);',
     'GLUT.onMouseWheel = zelm3dCaught(zelm3dWheel);',
@@ -54,16 +55,21 @@ mergeInto(LibraryManager.library, {
     'GLUT.onMouseButtonUp = zelm3dCaught(GLUT.onMouseButtonUp);',
     'GLUT.touchHandler = function() {};',
     'zelm3dPointer.listen();',
-    // A GLUT program lives on its events until it exits, with -sEXIT_RUNTIME too.
-    'runtimeKeepalivePush();',
   ].join(' '),
 
   // A handler whose callbacks may end the program: its exit is caught here like any other end
   // of a callback, so the page shows no uncaught exception, and after the end it does nothing.
-  $zelm3dCaught__deps: ['$callUserCallback'],
+  // The runtime's own wrapper would also end a program built with -sEXIT_RUNTIME after any event
+  // that came before its glutMainLoop, in the middle of its main.
+  $zelm3dCaught__deps: ['$handleException'],
   $zelm3dCaught: function(handler) {
     return function(event) {
-      callUserCallback(function() { handler(event); });
+      if (ABORT || runtimeExited) return;
+      try {
+        handler(event);
+      } catch (e) {
+        handleException(e);
+      }
     };
   },
 
@@ -206,9 +212,13 @@ mergeInto(LibraryManager.library, {
   },
 
   // GLUT's loop begins with a reshape of the window as it is, its backing store in device pixels.
-  glutMainLoop__deps: ['$Browser', '$zelm3dBackingStore', 'glutPostRedisplay'],
+  // From here a GLUT program lives on its events until it exits, with -sEXIT_RUNTIME too; one
+  // whose main returns without the loop ends there, as on the desktop.
+  glutMainLoop__deps: ['$Browser', '$zelm3dBackingStore', 'glutPostRedisplay',
+    '$runtimeKeepalivePush'],
   glutMainLoop__sig: 'v',
   glutMainLoop: function() {
+    runtimeKeepalivePush();
     if (zelm3dBackingStore.canvas) {
       zelm3dBackingStore.measure(true, true);
     } else {
