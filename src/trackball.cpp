@@ -150,10 +150,9 @@ static void gltb_stop_spin(GltbTrackball &t) {
 }
 
 GltbTrackball &gltb_set_up(int button) {
-    intptr_t key;
-    assert(gltb_host_key(gltb_selected, &key) &&
-           "set a trackball up in a window: call it after glutCreateWindow");
-    GltbTrackball &t = gltb_take_slot(key);
+    GltbTrackball *slot = gltb_switches_slot();
+    assert(slot != nullptr && "set a trackball up in a window: call it after glutCreateWindow");
+    GltbTrackball &t = *slot;
     gltb_stop_spin(t);
     t.ball.button = button;
     t.increment.angle = 0;
@@ -436,11 +435,8 @@ void gltb_end_drag(int time) {
     GltbTrackball &t = *gltb_current;
     t.ball.dragging = false;
     if (t.switches.follow) {
-        if (t.switches.spin && gltb_follow_release(t.following, gltb_clock_ms())) {
-            t.ball.spinning = true;
-            gltb_update_idle(t);
-        } else if (t.switches.spin) {
-            t.ball.spinning = false;
+        if (t.switches.spin) {
+            t.ball.spinning = gltb_follow_release(t.following, gltb_clock_ms());
             gltb_update_idle(t);
         }
         return;

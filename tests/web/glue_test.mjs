@@ -30,6 +30,9 @@ async function probe({ browser, address }, what, build = 'glue_probe',
 
 const called = (lines, callback) => lines.filter((l) => l === `${callback} called`).length;
 
+// The mouse callback's lines, "button BUTTON STATE", in order.
+const buttons = (lines) => lines.filter((l) => l.startsWith('button'));
+
 // A finger on the probe's canvas, through Chromium's touch emulation, at CSS pixels of the canvas.
 async function finger(view) {
   const cdp = await view.page.target().createCDPSession();
@@ -103,12 +106,7 @@ describe("the page's glue for Emscripten's GLUT", () => {
   // motion only when the whole pixel changes, as an X server sends them.
   it("hands a finger's motion on only when its whole pixel changes", async () => {
     const view = await probe(session, 'motions');
-    const cdp = await view.page.target().createCDPSession();
-    await cdp.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 1 });
-    const box = await view.canvas.boundingBox();
-    const touch = (type, x, y) => cdp.send('Input.dispatchTouchEvent', {
-      type, touchPoints: type === 'touchEnd' ? [] : [{ x: box.x + x, y: box.y + y, id: 0 }],
-    });
+    const touch = await finger(view);
     await touch('touchStart', 100.2, 100.2);
     for (const d of [0.1, 0.2, 0.3, 0.4, 0.3]) await touch('touchMove', 100.2 + d, 100.2 + d);
     await frames(view.page, 2);
@@ -156,7 +154,7 @@ describe("the page's glue for Emscripten's GLUT", () => {
     await frames(view.page, 2);
     await view.page.mouse.wheel({ deltaY: 100 });
     await frames(view.page, 2);
-    assert.deepEqual(view.lines.filter((l) => l.startsWith('button')),
+    assert.deepEqual(buttons(view.lines),
       ['button 3 0', 'button 3 1', 'button 4 0', 'button 4 1']);
     assert.deepEqual(view.errors, []);
     await view.page.close();
@@ -215,7 +213,7 @@ describe("the page's glue for Emscripten's GLUT", () => {
     await pen('mouseMoved', 360, 1); // past the canvas's right edge
     await pen('mouseReleased', 360, 0);
     await frames(view.page, 2);
-    assert.deepEqual(view.lines.filter((l) => l.startsWith('button')), ['button 1 0', 'button 1 1']);
+    assert.deepEqual(buttons(view.lines), ['button 1 0', 'button 1 1']);
     assert.equal(called(view.lines, 'motion'), 2, 'the motion off the canvas too');
     assert.deepEqual(view.errors, []);
     await view.page.close();
@@ -230,11 +228,10 @@ describe("the page's glue for Emscripten's GLUT", () => {
     await touch('touchMove', 160, 150);
     const moved = await view.page.evaluate(() => performance.now());
     await touch('touchCancel');
-    await view.page.waitForFunction(() => true);
     await pause(20);
-    assert.deepEqual(view.lines.filter((l) => l.startsWith('button')), ['button 1 0'], 'released within 20 ms');
+    assert.deepEqual(buttons(view.lines), ['button 1 0'], 'released within 20 ms');
     await pause(150);
-    assert.deepEqual(view.lines.filter((l) => l.startsWith('button')), ['button 1 0', 'button 1 1']);
+    assert.deepEqual(buttons(view.lines), ['button 1 0', 'button 1 1']);
     assert.ok(await view.page.evaluate((m) => performance.now() - m, moved) >= 100);
 
     await touch('touchStart', 150, 150);
@@ -242,7 +239,7 @@ describe("the page's glue for Emscripten's GLUT", () => {
     await touch('touchStart', 150, 150); // the next touch comes first
     await touch('touchEnd');
     await frames(view.page, 2);
-    assert.deepEqual(view.lines.filter((l) => l.startsWith('button')).slice(2),
+    assert.deepEqual(buttons(view.lines).slice(2),
       ['button 1 0', 'button 1 1', 'button 1 0', 'button 1 1']);
     assert.deepEqual(view.errors, []);
     await view.page.close();
