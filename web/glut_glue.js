@@ -30,7 +30,8 @@
  *   with it. The backing store has the canvas's laid-out size times the pixel ratio, read again
  *   whenever either changes: a browser zoom, a move to another screen, a narrower page. GLUT's
  *   window is the backing store: its size, the reshape callback's and the pointer's coordinates
- *   are all in device pixels.
+ *   are all in device pixels. Proxied to a worker, where the canvas is a stand-in with no
+ *   layout, the size asked is the backing store's, as Emscripten's GLUT has it.
  * - The wheel's listener asks to cancel the scroll from a passive listener, which the browser
  *   refuses with a console error, and takes Chromium's wheel up for down: here the wheel reaches
  *   the mouse callback as freeglut's does, a press and a release of button 3 (up) or 4 (down),
@@ -176,12 +177,18 @@ mergeInto(LibraryManager.library, {
     },
   },
 
-  // The window's size in CSS pixels; its backing store follows in device pixels.
-  glutInitWindowSize__deps: ['$GLUT', '$zelm3dBackingStore'],
+  // The window's size in CSS pixels; its backing store follows in device pixels. Proxied to a
+  // worker, the canvas is a stand-in with no layout to follow: there the size is the backing
+  // store's, as Emscripten's GLUT has it.
+  glutInitWindowSize__deps: ['$GLUT', '$Browser', '$zelm3dBackingStore'],
   glutInitWindowSize__sig: 'vii',
   glutInitWindowSize: function(width, height) {
     GLUT.initWindowWidth = width;
     GLUT.initWindowHeight = height;
+    if (ENVIRONMENT_IS_WORKER) {
+      Browser.setCanvasSize(width, height);
+      return;
+    }
     var canvas = Module['canvas'];
     canvas.style.aspectRatio = width + ' / ' + height;
     if (zelm3dBackingStore.sizedByThePage(canvas)) {
@@ -198,10 +205,16 @@ mergeInto(LibraryManager.library, {
 
   // The size asked, as it stands: the page's bounds no longer hold it, and the window is reshaped
   // at once, in device pixels.
-  glutReshapeWindow__deps: ['$Browser', '$zelm3dBackingStore'],
+  glutReshapeWindow__deps: ['$GLUT', '$Browser', '$zelm3dBackingStore', 'glutPostRedisplay'],
   glutReshapeWindow__sig: 'vii',
   glutReshapeWindow: function(width, height) {
     Browser.exitFullscreen();
+    if (ENVIRONMENT_IS_WORKER) {
+      Browser.setCanvasSize(width, height, true);
+      if (GLUT.reshapeFunc) {{{ makeDynCall('vii', 'GLUT.reshapeFunc') }}}(width, height);
+      _glutPostRedisplay();
+      return;
+    }
     var canvas = Module['canvas'];
     canvas.style.maxWidth = 'none';
     canvas.style.aspectRatio = width + ' / ' + height;
@@ -229,11 +242,20 @@ mergeInto(LibraryManager.library, {
   },
 
   // The whole screen: while it lasts the canvas fills it, with no bound of its own, and its
-  // backing store follows; afterwards the canvas's own size comes back.
-  glutFullScreen__deps: ['$Browser', '$zelm3dBackingStore'],
+  // backing store follows; afterwards the canvas's own size comes back. In a worker, as
+  // Emscripten's GLUT has it: the backing store takes the screen's size.
+  glutFullScreen__deps: ['$GLUT', '$Browser', '$zelm3dBackingStore'],
   glutFullScreen__sig: 'v',
   glutFullScreen: function() {
     var canvas = Module['canvas'];
+    if (ENVIRONMENT_IS_WORKER) {
+      GLUT.windowWidth = canvas.width;
+      GLUT.windowHeight = canvas.height;
+      document.addEventListener('fullscreenchange', GLUT.onFullscreenEventChange, true);
+      document.addEventListener('webkitfullscreenchange', GLUT.onFullscreenEventChange, true);
+      Browser.requestFullscreen(false, false);
+      return;
+    }
     zelm3dBackingStore.follow(canvas);
     var style = canvas.getAttribute('style');
     function change() {

@@ -68,8 +68,8 @@ export function inSession() {
 
 // A fresh page at `url` on `device` (a puppeteer device, or a viewport of 400 x 400 CSS
 // pixels), with what its console says and the requests that failed, waited for until the
-// program runs and three frames are drawn.
-export async function open(browser, url, device) {
+// program runs and three frames are drawn; `script`, a function, runs in it before the page's own.
+export async function open(browser, url, device, script) {
   const page = await browser.newPage();
   const said = [];
   page.on('console', (m) => {
@@ -89,6 +89,7 @@ export async function open(browser, url, device) {
     };
     requestAnimationFrame(count);
   });
+  if (script) await page.evaluateOnNewDocument(script);
   if (device?.viewport) await page.emulate(device);
   else await page.setViewport(device ?? { width: 400, height: 400 });
   await page.goto(url);
@@ -106,9 +107,13 @@ export function frames(page, n) {
   }), n);
 }
 
-// The canvas as the page shows it, in device pixels: a screenshot, decoded by the page itself.
-export async function capture({ page, canvas }) {
-  const png = await canvas.screenshot({ encoding: 'base64' });
+// The canvas as the page shows it, in device pixels: a screenshot, decoded by the page itself;
+// with a `margin` in CSS pixels, the page about the canvas too.
+export async function capture({ page, canvas }, margin = 0) {
+  const box = await canvas.boundingBox();
+  const png = margin === 0 ? await canvas.screenshot({ encoding: 'base64' })
+    : await page.screenshot({ encoding: 'base64', clip: { x: box.x - margin, y: box.y - margin,
+      width: box.width + 2 * margin, height: box.height + 2 * margin } });
   const rgba = await page.evaluate(async (png) => {
     const image = new Image();
     image.src = `data:image/png;base64,${png}`;
@@ -158,13 +163,14 @@ export function squareFaults(image, ratio = 1) {
   return faults;
 }
 
-// The pixels that are neither the background nor the face head-on: the blend of a blurred edge.
+// The pixels that are neither the picture's background nor the face head-on, nor the page's
+// own background about the canvas: the blend of a blurred edge.
 export function blendedPixels(image) {
   let blended = 0;
   for (let y = 0; y < image.height; y++) {
     for (let x = 0; x < image.width; x++) {
       const p = pixel(image, x, y);
-      blended += near(p, face) || p.every((c) => c === 0) ? 0 : 1;
+      blended += near(p, face) || p.every((c) => c === 0) || p.every((c) => c === 0x20) ? 0 : 1;
     }
   }
   return blended;

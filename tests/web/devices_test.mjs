@@ -227,7 +227,7 @@ describe('the web page on phones, tablets and high-density screens', () => {
     await two.page.close();
   });
 
-  it('reads the pixel ratio again when it changes', async () => {
+  it('reads the pixel ratio again when a zoom changes it', async () => {
     const view = await open();
     // As a browser zoom does, the ratio changes with the page's viewport.
     await view.page.setViewport({ width: 420, height: 420, deviceScaleFactor: 2 });
@@ -240,32 +240,63 @@ describe('the web page on phones, tablets and high-density screens', () => {
     await view.page.close();
   });
 
-  // At a ratio that puts CSS pixels between device pixels, the canvas is shifted and scaled onto
-  // whole device pixels: no pixel of the picture is blended with its neighbour, emulated or with
-  // the browser's own ratio, and the face's square is there.
-  const fractional = [1.5, 1.75, 2.625];
-  for (const ratio of fractional) {
+  // A move to a screen of another ratio changes the ratio alone. Chromium tells the page so by a
+  // resize and by the canvas's new size in device pixels too; here the page is in a browser that
+  // tells it neither way, and only the ratio's own query can.
+  it('reads the pixel ratio again when nothing else changes, on a move to another screen', async () => {
+    const browser = await launch(["--screen-info={0,0 800x600 label='one'}{800,0 800x600 devicePixelRatio=2 label='two'}"]);
+    try {
+      const view = await openPage(browser, session.address('zelm3d.html'),
+        { width: 400, height: 400, deviceScaleFactor: 0 }, () => {
+          addEventListener('resize', (event) => event.stopImmediatePropagation(), true);
+          const observe = ResizeObserver.prototype.observe;
+          ResizeObserver.prototype.observe = function (target, options) {
+            if (options?.box === 'device-pixel-content-box') throw new TypeError('no such box');
+            return observe.call(this, target, options);
+          };
+        });
+      assert.equal(await view.page.$eval('canvas', (c) => c.width), 300);
+      const cdp = await view.page.createCDPSession();
+      const { windowId } = await cdp.send('Browser.getWindowForTarget');
+      await cdp.send('Browser.setWindowBounds', { windowId, bounds: { left: 900, top: 0 } });
+      await view.page.waitForFunction(() => devicePixelRatio === 2);
+      await view.page.waitForFunction(() => document.querySelector('canvas').width === 600, { timeout: 5000 });
+      await frames(view.page, 3);
+      // The canvas and a CSS pixel of the page about it, on the screen of two device pixels to one.
+      const redrawn = await capture(view, 1);
+      assert.equal(redrawn.width, 604);
+      assert.equal(blendedPixels(redrawn), 0);
+    } finally {
+      await browser.close();
+    }
+  });
+
+  // At a ratio that puts CSS pixels between device pixels, the canvas still stands on whole
+  // device pixels: no pixel of the picture is blended with its neighbour or with the page about
+  // it, emulated or at the browser's own ratio, and the face's square is there. Under emulation
+  // the glue shifts and scales the canvas there; at the browser's own ratio it takes the
+  // browser's count of the device pixels, where the browser places the canvas.
+  const ratios = [1, 1.5, 1.75, 2, 2.625, 3];
+  const unblended = (image) => {
+    assert.equal(blendedPixels(image), 0);
+    assert.ok(image.rgb.filter((v, i) => i % 3 === 1 && v === 255).length > 10000, 'no face');
+  };
+  for (const ratio of ratios) {
     it(`blends no pixel at a ratio of ${ratio}, emulated`, async () => {
       const view = await open({ width: 400, height: 500, deviceScaleFactor: ratio });
-      const image = await capture(view);
-      assert.equal(blendedPixels(image), 0);
-      assert.ok(image.rgb.filter((v, i) => i % 3 === 1 && v === 255).length > 10000, 'no face');
+      unblended(await capture(view, 1));
       await view.page.close();
     });
   }
-
-  // At the browser's own ratio of 2.625 one row is still blended: the browser lays the canvas
-  // half a device pixel down, where the glue takes its own count of the pixels as it stands.
-  it("blends no pixel at the browser's own ratio of 1.75", async () => {
-    for (const ratio of [1.75]) {
+  it("blends no pixel at the browser's own ratios", async () => {
+    for (const ratio of ratios) {
       const browser = await launch([`--force-device-scale-factor=${ratio}`]);
       try {
         // A viewport of no ratio of its own: the browser's.
         const view = await openPage(browser, session.address('zelm3d.html'),
           { width: 400, height: 500, deviceScaleFactor: 0 });
         assert.equal(await view.page.evaluate(() => devicePixelRatio), ratio);
-        const image = await capture(view);
-        assert.equal(blendedPixels(image), 0, `at ${ratio}`);
+        unblended(await capture(view, 1));
       } finally {
         await browser.close();
       }

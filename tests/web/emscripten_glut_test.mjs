@@ -1,105 +1,238 @@
 // Emscripten's own GLUT browser tests, from Debian's emscripten source package (the folder that
 // ZELM3D_EMSCRIPTEN_TESTS names, its tests/), each built twice, plainly and with the page's glue
-// linked as the project links it, and judged as Emscripten's harness judges them: by the result
-// the test reports to its harness's server, which these tests stand in for. Those that report
-// by their exit status are here; with the glue each passes as it does plainly, but touch events,
-// which the glue takes for the middle button where Emscripten's GLUT takes the left.
+// linked as the project links it, and judged as Emscripten's harness judges them: by what the
+// test reports to the harness's server, which these tests stand in for, with one more try for a
+// test that reports something else. With the glue each passes as it does plainly, but touch
+// events, which the glue takes for the middle button where Emscripten's GLUT takes the left.
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
-import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
+import { copyFileSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
-import { dirname, join, resolve } from 'node:path';
+import { dirname, extname, join, resolve, sep } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { promisify } from 'node:util';
 
 import { launch, pause } from './browser.mjs';
-import { serve } from '../../web/serve.mjs';
 
 const tree = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 const sources = process.env.ZELM3D_EMSCRIPTEN_TESTS;
 
-// Each test as Emscripten's test_browser.py builds it with btest_exit: its source and flags.
+// A text that the harness's Python writes out for a test, read from the harness itself: the
+// string that follows `opening` in `file`.
+function harnessText(file, opening) {
+  const python = readFileSync(join(sources, file), 'utf8');
+  const start = python.indexOf(`${opening}'''`);
+  assert.notEqual(start, -1, `${file} has no ${opening}`);
+  const text = python.slice(start + opening.length + 3);
+  return text.slice(0, text.indexOf("'''"));
+}
+
+// The harness's reftest.js for the picture `reference`: run after main, or when the page closes
+// the window if `manual`, it reports the mean difference from the picture, per channel.
+function reftest(reference, manual) {
+  const parts = [readFileSync(join(sources, 'browser_reporting.js'), 'utf8'), reference, manual ? 1 : 0];
+  return harnessText('common.py', "write_file('reftest.js', ").replace(/%s/g, () => parts.shift());
+}
+
+// What the harness adds to a page whose program draws in a worker, before its reftest
+// (post_manual_reftest): the reftest runs a second after the program closes the window.
+function manualReftestPage(html, reference) {
+  return html.replace('</body>', `<script>
+function assert(x, y) { if (!x) throw 'assertion failed ' + y }
+${reftest(reference, false)}
+var windowClose = window.close;
+window.close = function() {
+  setTimeout(function() {
+    doReftest();
+    setTimeout(windowClose, 5000);
+  }, 1000);
+};
+</script>
+</body>`);
+}
+
+const gles = ['-DHAVE_BUILTIN_SINCOS', '-lGL', '-lglut'];
+const attributes = ['-DAA_ACTIVATED', '-DDEPTH_ACTIVATED', '-DSTENCIL_ACTIVATED', '-DALPHA_ACTIVATED'];
+const contextAttributes = (flags) => ({
+  source: 'test_webgl_context_attributes_glut.c', exit: 0,
+  flags: ['--js-library', 'check_webgl_attributes_support.js', ...flags, '-lGL', '-lglut', '-lGLEW'],
+  prepare(folder) {
+    copyFileSync(join(sources, 'test_webgl_context_attributes_common.c'),
+      join(folder, 'test_webgl_context_attributes_common.c'));
+    writeFileSync(join(folder, 'check_webgl_attributes_support.js'),
+      harnessText('test_browser.py', "create_file('check_webgl_attributes_support.js', "));
+  },
+});
+
+// Every build of test_browser.py's tests that link GLUT, as it makes them: the source and its
+// flags, and what the harness expects. `exit` is btest_exit's status; `reports`, what btest
+// expects reported; `reference` and `slack`, the picture that btest's reftest compares with and
+// the mean difference it allows; `prepare` and `page` what the test writes beside the build.
 const tests = [
-  { name: 'test_glut_wheelevents', source: 'glut_wheelevents.c', flags: ['-lglut'] },
-  { name: 'test_glut_touchevents', source: 'glut_touchevents.c', flags: ['-lglut'] },
-  { name: 'test_glut_glutget', source: 'glut_glutget.c', flags: ['-lglut', '-lGL'] },
+  { name: 'test_glut_touchevents', source: 'glut_touchevents.c', flags: ['-lglut'], exit: 0 },
+  { name: 'test_glut_wheelevents', source: 'glut_wheelevents.c', flags: ['-lglut'], exit: 0 },
+  { name: 'test_glut_glutget', source: 'glut_glutget.c', flags: ['-lglut', '-lGL'], exit: 0 },
   { name: 'test_glut_glutget, all attributes', source: 'glut_glutget.c',
-    flags: ['-lglut', '-lGL', '-DAA_ACTIVATED', '-DDEPTH_ACTIVATED', '-DSTENCIL_ACTIVATED', '-DALPHA_ACTIVATED'] },
+    flags: ['-lglut', '-lGL', ...attributes], exit: 0 },
   { name: 'test_glut_glutget_no_antialias', source: 'glut_glutget.c',
-    flags: ['-lglut', '-lGL', '-DDEPTH_ACTIVATED', '-DSTENCIL_ACTIVATED', '-DALPHA_ACTIVATED'] },
-  { name: 'test_cpuprofiler_memoryprofiler', source: 'hello_world_gles.c', seconds: 40,
+    flags: ['-lglut', '-lGL', ...attributes.slice(1)], exit: 0 },
+  { name: 'test_cpuprofiler_memoryprofiler', source: 'hello_world_gles.c', exit: 0,
     flags: ['-DLONGTEST=1', '-DTEST_MEMORYPROFILER_ALLOCATIONS_MAP=1', '--cpuprofiler',
       '--memoryprofiler', '-lGL', '-lglut', '-DANIMATE'] },
+  { name: 'test_webgl_context_attributes, glut', ...contextAttributes(attributes) },
+  { name: 'test_webgl_context_attributes, glut without them', ...contextAttributes([]) },
+  { name: 'test_fulles2_sdlproc', source: 'full_es2_sdlproc.c', exit: 1,
+    flags: ['-sGL_TESTING', '-DHAVE_BUILTIN_SINCOS', '-sFULL_ES2', '-lGL', '-lSDL', '-lglut'] },
+  { name: 'test_glshaderinfo', source: 'glshaderinfo.cpp', flags: ['-lGL', '-lglut'], reports: ['1'] },
+  { name: 'test_glgears_long', source: 'hello_world_gles.c', flags: [...gles, '-DLONGTEST', '-DANIMATE'],
+    reports: ['0'] },
+  { name: 'test_glgears_long, proxied', source: 'hello_world_gles.c',
+    flags: [...gles, '-DLONGTEST', '-DANIMATE', '--proxy-to-worker'], reports: ['0'] },
+  { name: 'test_glgears', source: 'hello_world_gles.c', flags: gles, reference: 'gears.png', slack: 3 },
+  { name: 'test_glgears_pthreads', source: 'hello_world_gles.c', flags: [...gles, '-sUSE_PTHREADS'],
+    reference: 'gears.png', slack: 3 },
+  { name: 'test_glgears_deriv', source: 'hello_world_gles_deriv.c', flags: gles, reference: 'gears.png',
+    slack: 2 },
+  { name: 'test_float_tex', source: 'float_tex.cpp', flags: ['-lGL', '-lglut'], reference: 'float_tex.png' },
+  { name: 'test_subdata', source: 'gl_subdata.cpp', flags: ['-lGL', '-lglut'], reference: 'float_tex.png' },
+  { name: 'test_glgears_proxy_jstarget', source: 'hello_world_gles_proxy.c', output: 'test.js',
+    flags: ['--proxy-to-worker', '-sGL_TESTING', '-lGL', '-lglut'], reports: ['0'],
+    prepare: (folder) => copyFileSync(join(sources, 'gears.png'), join(folder, 'gears.png')),
+    page: () => manualReftestPage(readFileSync(join(sources, '../src/shell_minimal.html'), 'utf8')
+      .replace('{{{ SCRIPT }}}', '<script src="test.js"></script>'), 'gears.png') },
+  ...['hello_world_gles.c', 'hello_world_gles_full.c', 'hello_world_gles_full_944.c'].map((source) => ({
+    name: `test_glgears_animation, ${source}`, source, output: 'something.html', glReport: 'true',
+    flags: [...gles, '-sGL_TESTING', '--shell-file', join(sources, 'hello_world_gles_shell.html'),
+      ...(source.includes('full') ? ['-sFULL_ES2=1'] : [])],
+  })),
 ];
 
-// What each reports with the glue, where that is not what it reports plainly.
-const withTheGlue = {
-  test_glut_touchevents: /^abort:Assertion failed: touch_started_button == 0/,
-};
+// The flags that the harness adds to a test's own, and what it waits for: btest_exit reports
+// from JavaScript alone, btest from C too, and a reftest's picture is drawn for the test.
+function harnessed(t, folder) {
+  const reporting = ['-sIN_TEST_HARNESS', '-DEMTEST_PORT_NUMBER=8888', '--pre-js',
+    join(sources, 'browser_reporting.js')];
+  if (t.glReport) return { flags: ['-sIN_TEST_HARNESS'], expected: [`/report_gl_result?${t.glReport}`] };
+  if (t.exit !== undefined) {
+    return { flags: ['-sEXIT_RUNTIME', ...reporting], expected: [`/report_result?exit:${t.exit}`] };
+  }
+  const full = [...reporting, `-I${sources}`, '-include', join(sources, 'report_result.h'),
+    join(sources, 'report_result.c')];
+  if (!t.reference) return { flags: full, expected: t.reports.map((r) => `/report_result?${r}`) };
+  copyFileSync(join(sources, t.reference), join(folder, t.reference));
+  writeFileSync(join(folder, 'reftest.js'), reftest(t.reference, false));
+  return { flags: ['--pre-js', 'reftest.js', '-sGL_TESTING', ...full],
+    expected: Array.from({ length: (t.slack ?? 0) + 1 }, (_, i) => `/report_result?${i}`) };
+}
+
+// The harness's server for the builds under `folder`: their files, with the headers that let a
+// page share memory with its threads, and the reports that reach it, which go to `report`.
+function harnessServer(folder, report) {
+  const types = { '.html': 'text/html', '.js': 'application/javascript', '.wasm': 'application/wasm',
+    '.png': 'image/png' };
+  const server = createServer((request, response) => {
+    const url = new URL(request.url, 'http://localhost');
+    if (url.pathname.startsWith('/report_')) {
+      report(decodeURIComponent(url.pathname + url.search));
+      response.writeHead(200, { 'Access-Control-Allow-Origin': '*' }).end();
+      return;
+    }
+    const path = resolve(folder, `.${decodeURIComponent(url.pathname)}`);
+    let body;
+    try {
+      if (!path.startsWith(folder + sep)) throw new Error('outside');
+      body = readFileSync(path);
+    } catch {
+      response.writeHead(404).end();
+      return;
+    }
+    response.writeHead(200, { 'Content-Type': types[extname(path)] ?? 'application/octet-stream',
+      'Cross-Origin-Opener-Policy': 'same-origin', 'Cross-Origin-Embedder-Policy': 'require-corp',
+      'Cross-Origin-Resource-Policy': 'cross-origin', 'Cache-Control': 'no-cache, no-store' });
+    response.end(body);
+  });
+  return new Promise((ready) => server.listen(0, '127.0.0.1', () => ready(server)));
+}
 
 describe("Emscripten's own GLUT tests, plainly and with the page's glue", { skip: !sources &&
   'ZELM3D_EMSCRIPTEN_TESTS names no tests/ folder of the emscripten source package' }, () => {
-  let work, browser;
+  let work, server, browser;
+  let result = null;
+  const report = (r) => {
+    if (result === null) result = r;
+  };
   const builds = new Map();
 
-  // Builds every test both ways, a few at a time, as the harness does: exit status reported,
-  // -sEXIT_RUNTIME, the harness's own reporting code before the program.
+  // Builds every test both ways, a few at a time, and starts the browser, which takes the
+  // harness's address, localhost:8888, for its server's.
   before(async () => {
     work = mkdtempSync(join(tmpdir(), 'zelm3d emscripten tests '));
+    server = await harnessServer(work, report);
     const jobs = [];
     tests.forEach((t, i) => {
       for (const glue of [false, true]) {
-        const folder = join(work, `${i}-${glue ? 'glue' : 'plain'}`);
+        const name = `${i}-${glue ? 'glue' : 'plain'}`;
+        const folder = join(work, name);
         mkdirSync(folder);
-        builds.set(`${t.name} ${glue}`, folder);
-        jobs.push(() => promisify(execFile)('emcc', [join(sources, t.source), '-o', join(folder, 'test.html'),
-          '-sEXIT_RUNTIME', '-sIN_TEST_HARNESS', '--pre-js', join(sources, 'browser_reporting.js'),
-          ...t.flags, ...(glue ? ['--js-library', join(tree, 'web/glut_glue.js')] : [])],
-        { env: { ...process.env, NODE_PATH: process.env.NODE_PATH ?? '/usr/share/nodejs' } }));
+        t.prepare?.(folder);
+        const { flags, expected } = harnessed(t, folder);
+        const output = t.output ?? 'test.html';
+        builds.set(`${t.name} ${glue}`, { expected, page: `${name}/${t.page ? 'test.html' : output}` });
+        jobs.push(async () => {
+          await promisify(execFile)('emcc', [...t.flags, ...flags, join(sources, t.source), '-o', output,
+            ...(glue ? ['--js-library', join(tree, 'web/glut_glue.js')] : [])],
+          { cwd: folder, env: { ...process.env, NODE_PATH: process.env.NODE_PATH ?? '/usr/share/nodejs' } });
+          if (t.page) writeFileSync(join(folder, 'test.html'), t.page());
+        });
       }
     });
-    for (let i = 0; i < jobs.length; i += 4) await Promise.all(jobs.slice(i, i + 4).map((j) => j()));
-    browser = await launch();
+    for (let i = 0; i < jobs.length; i += 6) await Promise.all(jobs.slice(i, i + 6).map((j) => j()));
+    browser = await launch([`--host-resolver-rules=MAP localhost 127.0.0.1:${server.address().port}`]);
   });
 
   after(async () => {
     await browser?.close();
+    server?.close();
     if (work) rmSync(work, { recursive: true, force: true });
   });
 
-  // The result that the test at `folder` reports to its harness, which it asks for at
-  // localhost:8888; null if it reports none within `seconds`.
-  async function reported(folder, seconds) {
-    const server = await serve(folder);
+  // What the build reports to its harness: the path and query of its first report, or null if it
+  // reports nothing within 60 seconds.
+  async function reported({ page: file }) {
     const page = await browser.newPage();
     try {
-      let result = null;
-      await page.setRequestInterception(true);
-      page.on('request', (r) => {
-        const url = new URL(r.url());
-        if (url.hostname !== 'localhost' || url.port !== '8888') return r.continue();
-        if (url.pathname === '/report_result' && result === null) result = decodeURIComponent(url.search.slice(1));
-        return r.respond({ status: 200, headers: { 'Access-Control-Allow-Origin': '*' }, body: '' });
-      });
-      await page.goto(`http://127.0.0.1:${server.address().port}/test.html`);
-      const deadline = Date.now() + seconds * 1000;
+      result = null;
+      await page.goto(`http://localhost:8888/${file}`);
+      const deadline = Date.now() + 60000;
       while (result === null && Date.now() < deadline) await pause(100);
       return result;
     } finally {
       await page.close();
-      server.close();
     }
   }
 
+  // As the harness judges: what was reported holds one of the expected reports, at a second try.
+  async function judged(build) {
+    let result;
+    for (let tries = 0; tries < 2; tries++) {
+      result = await reported(build);
+      if (result !== null && build.expected.some((e) => result.includes(e))) return { passed: true, result };
+    }
+    return { passed: false, result };
+  }
+
   for (const t of tests) {
+    const touch = t.name === 'test_glut_touchevents';
     it(`${t.name}: passes plainly, and with the glue`, async () => {
-      const plain = await reported(builds.get(`${t.name} false`), t.seconds ?? 15);
-      const glue = await reported(builds.get(`${t.name} true`), t.seconds ?? 15);
-      console.log(`${t.name}: plainly ${plain}, with the glue ${glue}`);
-      assert.equal(plain, 'exit:0');
-      if (withTheGlue[t.name]) assert.match(glue ?? '', withTheGlue[t.name]);
-      else assert.equal(glue, 'exit:0');
+      const plain = await judged(builds.get(`${t.name} false`));
+      const glue = touch ? { result: await reported(builds.get(`${t.name} true`)) }
+        : await judged(builds.get(`${t.name} true`));
+      console.log(`${t.name}: plainly ${plain.result}, with the glue ${glue.result}`);
+      assert.ok(plain.passed, `plainly: ${plain.result}`);
+      if (touch) assert.match(glue.result ?? '', /^\/report_result\?abort:Assertion failed: touch_started_button == 0/);
+      else assert.ok(glue.passed, `with the glue: ${glue.result}`);
     });
   }
 });

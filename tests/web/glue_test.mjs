@@ -324,7 +324,7 @@ describe("the page's glue for Emscripten's GLUT", () => {
   });
 
   // Proxied to a worker, the program has a stand-in canvas with no layout: the glue leaves its
-  // size to Emscripten there, and the program runs and reshapes its window.
+  // size to Emscripten there, and the window and the page's canvas have the size asked.
   it('runs a program proxied to a worker', async () => {
     const { browser, address } = session;
     const page = await browser.newPage();
@@ -338,6 +338,8 @@ describe("the page's glue for Emscripten's GLUT", () => {
     while (!reshaped() && Date.now() < deadline) await pause(100);
     assert.ok(lines.includes('started '), lines.join('\n'));
     assert.ok(reshaped(), lines.join('\n'));
+    assert.ok(lines.includes('reshape 300 300'), lines.join('\n'));
+    assert.deepEqual(await page.$eval('canvas', (c) => [c.width, c.height]), [300, 300]);
     assert.deepEqual(errors, []);
     await page.close();
   });
