@@ -135,13 +135,14 @@ function harnessServer(folder, report) {
   const server = createServer((request, response) => {
     const url = new URL(request.url, 'http://localhost');
     if (url.pathname.startsWith('/report_')) {
-      report(decodeURIComponent(url.pathname + url.search));
+      // Decoded as the harness decodes it, whatever its escapes.
+      report(unescape(url.pathname + url.search));
       response.writeHead(200, { 'Access-Control-Allow-Origin': '*' }).end();
       return;
     }
-    const path = resolve(folder, `.${decodeURIComponent(url.pathname)}`);
-    let body;
+    let path, body;
     try {
+      path = resolve(folder, `.${decodeURIComponent(url.pathname)}`);
       if (!path.startsWith(folder + sep)) throw new Error('outside');
       body = readFileSync(path);
     } catch {
