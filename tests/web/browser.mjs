@@ -110,10 +110,14 @@ export function frames(page, n) {
 // The canvas as the page shows it, in device pixels: a screenshot, decoded by the page itself;
 // with a `margin` in CSS pixels, the page about the canvas too.
 export async function capture({ page, canvas }, margin = 0) {
-  const box = await canvas.boundingBox();
-  const png = margin === 0 ? await canvas.screenshot({ encoding: 'base64' })
-    : await page.screenshot({ encoding: 'base64', clip: { x: box.x - margin, y: box.y - margin,
+  let png;
+  if (margin === 0) {
+    png = await canvas.screenshot({ encoding: 'base64' });
+  } else {
+    const box = await canvas.boundingBox();
+    png = await page.screenshot({ encoding: 'base64', clip: { x: box.x - margin, y: box.y - margin,
       width: box.width + 2 * margin, height: box.height + 2 * margin } });
+  }
   const rgba = await page.evaluate(async (png) => {
     const image = new Image();
     image.src = `data:image/png;base64,${png}`;
@@ -143,6 +147,8 @@ export function samePicture(a, b) {
 }
 
 const face = [155, 255, 255];
+// The page's own background, #202020, about the canvas.
+const pageBackground = [0x20, 0x20, 0x20];
 const near = (a, b) => a.every((c, i) => Math.abs(c - b[i]) <= 3);
 
 // Head-on, the front face is a square in (155, 255, 255) to within 3 of 255 per channel, and
@@ -170,7 +176,7 @@ export function blendedPixels(image) {
   for (let y = 0; y < image.height; y++) {
     for (let x = 0; x < image.width; x++) {
       const p = pixel(image, x, y);
-      blended += near(p, face) || p.every((c) => c === 0) || p.every((c) => c === 0x20) ? 0 : 1;
+      blended += near(p, face) || p.every((c) => c === 0) || p.every((c, i) => c === pageBackground[i]) ? 0 : 1;
     }
   }
   return blended;

@@ -29,10 +29,10 @@ function harnessText(file, opening) {
   return text.slice(0, text.indexOf("'''"));
 }
 
-// The harness's reftest.js for the picture `reference`: run after main, or when the page closes
-// the window if `manual`, it reports the mean difference from the picture, per channel.
-function reftest(reference, manual) {
-  const parts = [readFileSync(join(sources, 'browser_reporting.js'), 'utf8'), reference, manual ? 1 : 0];
+// The harness's reftest.js for the picture `reference`: run after main, it reports the mean
+// difference from the picture, per channel.
+function reftest(reference) {
+  const parts = [readFileSync(join(sources, 'browser_reporting.js'), 'utf8'), reference, 0];
   return harnessText('common.py', "write_file('reftest.js', ").replace(/%s/g, () => parts.shift());
 }
 
@@ -41,7 +41,7 @@ function reftest(reference, manual) {
 function manualReftestPage(html, reference) {
   return html.replace('</body>', `<script>
 function assert(x, y) { if (!x) throw 'assertion failed ' + y }
-${reftest(reference, false)}
+${reftest(reference)}
 var windowClose = window.close;
 window.close = function() {
   setTimeout(function() {
@@ -70,8 +70,10 @@ const contextAttributes = (flags) => ({
 // flags, and what the harness expects. `exit` is btest_exit's status; `reports`, what btest
 // expects reported; `reference` and `slack`, the picture that btest's reftest compares with and
 // the mean difference it allows; `prepare` and `page` what the test writes beside the build.
+// `withTheGlue` is what a build reports with the glue where the glue differs on purpose.
 const tests = [
-  { name: 'test_glut_touchevents', source: 'glut_touchevents.c', flags: ['-lglut'], exit: 0 },
+  { name: 'test_glut_touchevents', source: 'glut_touchevents.c', flags: ['-lglut'], exit: 0,
+    withTheGlue: /^\/report_result\?abort:Assertion failed: touch_started_button == 0/ },
   { name: 'test_glut_wheelevents', source: 'glut_wheelevents.c', flags: ['-lglut'], exit: 0 },
   { name: 'test_glut_glutget', source: 'glut_glutget.c', flags: ['-lglut', '-lGL'], exit: 0 },
   { name: 'test_glut_glutget, all attributes', source: 'glut_glutget.c',
@@ -122,7 +124,7 @@ function harnessed(t, folder) {
     join(sources, 'report_result.c')];
   if (!t.reference) return { flags: full, expected: t.reports.map((r) => `/report_result?${r}`) };
   copyFileSync(join(sources, t.reference), join(folder, t.reference));
-  writeFileSync(join(folder, 'reftest.js'), reftest(t.reference, false));
+  writeFileSync(join(folder, 'reftest.js'), reftest(t.reference));
   return { flags: ['--pre-js', 'reftest.js', '-sGL_TESTING', ...full],
     expected: Array.from({ length: (t.slack ?? 0) + 1 }, (_, i) => `/report_result?${i}`) };
 }
@@ -225,14 +227,13 @@ describe("Emscripten's own GLUT tests, plainly and with the page's glue", { skip
   }
 
   for (const t of tests) {
-    const touch = t.name === 'test_glut_touchevents';
     it(`${t.name}: passes plainly, and with the glue`, async () => {
       const plain = await judged(builds.get(`${t.name} false`));
-      const glue = touch ? { result: await reported(builds.get(`${t.name} true`)) }
+      const glue = t.withTheGlue ? { result: await reported(builds.get(`${t.name} true`)) }
         : await judged(builds.get(`${t.name} true`));
       console.log(`${t.name}: plainly ${plain.result}, with the glue ${glue.result}`);
       assert.ok(plain.passed, `plainly: ${plain.result}`);
-      if (touch) assert.match(glue.result ?? '', /^\/report_result\?abort:Assertion failed: touch_started_button == 0/);
+      if (t.withTheGlue) assert.match(glue.result ?? '', t.withTheGlue);
       else assert.ok(glue.passed, `with the glue: ${glue.result}`);
     });
   }
