@@ -1,7 +1,7 @@
 # Flags that every careful distribution builds with.
 #
 # Reproducible objects: the source and build folders are mapped out of file names, so that an
-# assertion names src/trackball.cpp wherever the tree was built. With ZELM3D_REPRODUCIBLE on, as
+# assertion names src/trackball/trackball.cpp wherever the tree was built. With ZELM3D_REPRODUCIBLE on, as
 # the packages are built, a compiler that cannot map them stops the configuration.
 #
 # Hardening, for the optimised builds (Release, RelWithDebInfo) unless ZELM3D_HARDENING is OFF:

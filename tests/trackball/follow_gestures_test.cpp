@@ -6,7 +6,7 @@
 #include <zelm3d/trackball.h>
 
 #include "glut_stand_in.h"
-#include "modules_reset.h"
+#include "trackball_reset.h"
 #include "offscreen_gl.h"
 #include "rotation.h"
 
@@ -52,7 +52,7 @@ void move(Hand *hand, double from_ms, double for_ms, double px_per_ms, int *x) {
 // The trackball at rest in follow mode in a 300 x 300 window.
 void start_following() {
     glLoadIdentity();
-    modules_reset();
+    trackball_reset();
     gltb_resize(300, 300);
     gltb_set_follow(true);
 }

@@ -1,6 +1,6 @@
 // The trackballs' state, and the calls into the trackball's files from the layers above them:
-// the entry points with the default mode (trackball.cpp), which the GLUT layer
-// (glut_layer.cpp) builds on, and follow mode (trackball_follow.cpp), which the entry points call.
+// the entry points (trackball.cpp), which the GLUT layer (glut_layer.cpp) builds on, and the two
+// modes (trackball_default.cpp, trackball_follow.cpp), which the entry points call.
 // Nothing here is part of the library's interface: the names are hidden, and made local to the
 // library when its objects are joined, so that a program linking it sees only the calls of
 // <zelm3d/trackball.h>.
@@ -103,6 +103,17 @@ GltbTrackball &gltb_set_up(int button);
 // The default mode's increment as a turn: a finite angle in degrees about a unit axis; false,
 // with angle 0, when the increment has no such axis.
 bool gltb_increment_turn(const GltbIncrement &increment, float *angle, Float3 *axis);
+
+// The default mode's drag step from sphere point p to q: it becomes the increment.
+void gltb_default_step(GltbIncrement &increment, Float3 p, Float3 q);
+
+// Whether a release at time `ms`, in milliseconds, leaves the model spinning in the default mode:
+// it comes less than 10 ms after the drag's start or its last movement, and the increment turns.
+bool gltb_default_release(GltbIncrement &increment, int ms);
+
+// The default mode's fold of a frame into `matrix`: the increment, or with `undrawn_only` only an
+// increment that no frame has folded in yet.
+void gltb_default_fold(GltbIncrement &increment, bool undrawn_only, float matrix[16]);
 
 // Records whether some of the current trackball's window can be seen; a spin asks for frames
 // only while it can.

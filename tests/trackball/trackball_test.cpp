@@ -1,13 +1,13 @@
-// The trackball's input side, driven through its entry points and the application's pointer
-// callbacks, with the stand-in GLUT clock and modifiers. What a drag sets is read back from the
-// turn that the next frame multiplies onto the model-view matrix.
-#include "app.h"
+// The trackball's input side, driven through its entry points with the stand-in GLUT clock. What
+// a drag sets is read back from the turn that the next frame multiplies onto the model-view
+// matrix.
 #include <zelm3d/trackball.h>
 
+#include "event_scripts.h"
 #include "glut_stand_in.h"
-#include "modules_reset.h"
 #include "offscreen_gl.h"
 #include "rotation.h"
+#include "trackball_reset.h"
 
 #include <GL/glut.h>
 #include <gtest/gtest.h>
@@ -29,7 +29,7 @@ class TrackballInput : public GlTest {
     // A trackball at rest in a 300 x 300 window with the identity rotation, at time 0.
     static void start_afresh() {
         glLoadIdentity();
-        modules_reset();
+        trackball_reset();
         gltb_resize(300, 300);
     }
 
@@ -195,7 +195,7 @@ TEST_F(TrackballInput, PressWhileDraggingRestartsFromTheNewPoint) {
 
 TEST_F(TrackballInput, AReshapeDuringADragMapsTheNextStepWithTheNewSize) {
     drag(150, 150, 150, 150);
-    reshape(600, 300);
+    gltb_resize(600, 300);
     // (300, 150) is the centre of the new window, where the drag started in the old one.
     gltb_on_motion(300, 150);
     expect_turn(turn_of(trackball_frame()), {0, 0, 0, 0});
@@ -258,131 +258,15 @@ TEST_P(NoWindowArea, TheFirstStepOnceTheAreaIsBackOnlyFindsItsPoint) {
 INSTANTIATE_TEST_SUITE_P(Sizes, NoWindowArea,
                          ::testing::Values(std::pair{0, 300}, std::pair{300, 0}, std::pair{0, 0}));
 
-// The state after a script of events: a table of the trackball's transitions, the application's
-// Shift rule included.
-struct Event {
-    enum Kind { press, release, move, status, setup, spin_switch, own_idle } kind;
-    int button; // or the window status, or the spin switch
-    int modifiers;
-    int ms;
-    int x, y;
-};
-
-Event press(int button, int ms, int x = 150, int y = 150, int modifiers = 0) {
-    return {Event::press, button, modifiers, ms, x, y};
-}
-Event release(int button, int ms, int modifiers = 0) {
-    return {Event::release, button, modifiers, ms, 150, 150};
-}
-Event move(int ms, int x, int y) {
-    return {Event::move, 0, 0, ms, x, y};
-}
-Event status(int window_status) {
-    return {Event::status, window_status, 0, 0, 0, 0};
-}
-Event setup() {
-    return {Event::setup, 0, 0, 0, 0, 0};
-}
-Event spin_switch(bool on) {
-    return {Event::spin_switch, on, 0, 0, 0, 0};
-}
-// The program installs an idle callback of its own, as it may once spinning is switched off.
-Event own_idle() {
-    return {Event::own_idle, 0, 0, 0, 0, 0};
-}
-
-void programs_idle(void) {}
-Event shift_press(int ms, int x = 150, int y = 150) {
-    return press(GLUT_LEFT_BUTTON, ms, x, y, GLUT_ACTIVE_SHIFT);
-}
-Event shift_release(int ms) {
-    return release(GLUT_LEFT_BUTTON, ms, GLUT_ACTIVE_SHIFT);
-}
-
-// The four states of a set-up trackball: whether a drag is open, and whether the idle callback
-// is installed.
-enum State { resting, dragging, spinning, dragging_while_spinning };
-
-// The next frame's turn about the eye's y axis: +1 or -1 for its direction, 0 for no turn. Every
-// drag in the scripts is horizontal, so every turn is about y.
-enum Turning { still = 0, towards_right = 1, towards_left = -1 };
-
-struct Script {
-    const char *name;
-    std::vector<Event> events;
-    State state;
-    Turning turning;
-};
-
-void PrintTo(const Script &c, std::ostream *os) {
-    *os << c.name;
-}
-
-void run_events(const std::vector<Event> &events) {
-    for (const Event &e : events) {
-        glut_stand_in.elapsed_ms = e.ms;
-        glut_stand_in.modifiers = e.modifiers;
-        switch (e.kind) {
-        case Event::move:
-            motion(e.x, e.y);
-            break;
-        case Event::press:
-        case Event::release:
-            mouse(e.button, e.kind == Event::press ? GLUT_DOWN : GLUT_UP, e.x, e.y);
-            break;
-        case Event::status:
-            gltb_on_window_status(e.button);
-            break;
-        case Event::setup:
-            gltb_setup(middle);
-            break;
-        case Event::spin_switch:
-            gltb_set_spin(e.button != 0);
-            break;
-        case Event::own_idle:
-            glutIdleFunc(programs_idle);
-            break;
-        }
-    }
-}
-
-// The idle callback, if one is installed, asks for exactly one frame each time GLUT is idle.
-void expect_idle_requests_a_frame() {
-    if (glut_stand_in.idle != nullptr) {
-        const int before = glut_stand_in.redisplays;
-        glut_stand_in.idle();
-        EXPECT_EQ(glut_stand_in.redisplays, before + 1) << "the idle callback requests a frame";
-    }
-}
-
-void expect_turning(const Turn &turn, Turning turning) {
-    EXPECT_EQ(turn.degrees != 0, turning != still) << turn.degrees << " degrees";
-    if (turning != still) {
-        EXPECT_NEAR(turn.y, turning, 1e-5) << "the axis";
-    }
-}
-
 class Transitions : public TrackballInput, public ::testing::WithParamInterface<Script> {};
 
 TEST_P(Transitions, EndInTheStatedState) {
-    run_events(GetParam().events);
-
-    const State state = GetParam().state;
-    EXPECT_EQ(glut_stand_in.idle != nullptr, state == spinning || state == dragging_while_spinning);
-    expect_idle_requests_a_frame();
-    expect_turning(turn_of(trackball_frame()), GetParam().turning);
-
-    const int before = glut_stand_in.redisplays;
-    gltb_on_motion(20, 280); // the trackball asks for a frame only when it takes a step
-    EXPECT_EQ(glut_stand_in.redisplays == before + 1,
-              state == dragging || state == dragging_while_spinning);
+    expect_script_ends_in_its_state(GetParam(), to_the_trackball);
 }
 
 constexpr int left = GLUT_LEFT_BUTTON;
 constexpr int right = GLUT_RIGHT_BUTTON;
 constexpr int shift = GLUT_ACTIVE_SHIFT;
-constexpr int ctrl = GLUT_ACTIVE_CTRL;
-constexpr int alt = GLUT_ACTIVE_ALT;
 constexpr int clock_end = INT_MAX; // the 32-bit millisecond clock wraps after this
 
 INSTANTIATE_TEST_SUITE_P(
@@ -438,45 +322,6 @@ INSTANTIATE_TEST_SUITE_P(
                 move(101, 140, 150), release(middle, 102)},
                spinning,
                towards_left},
-        // The first release ends the drag and spins; the second, slow, stops that spin.
-        Script{"TwoPressesHeldFirstRelease",
-               {press(middle, 0), shift_press(1), move(2, 160, 150), release(middle, 5)},
-               spinning,
-               towards_right},
-        Script{"TwoPressesHeldSecondRelease",
-               {press(middle, 0), shift_press(1), move(2, 160, 150), release(middle, 5),
-                move(6, 170, 150), shift_release(30)},
-               resting,
-               still},
-        Script{"ShiftLeftDragTurns", {shift_press(0), move(5, 160, 150)}, dragging, towards_right},
-        Script{"ShiftLeftQuickReleaseSpins",
-               {shift_press(0), move(5, 160, 150), shift_release(6)},
-               spinning,
-               towards_right},
-        // With Shift let go first, the release still ends the drag that its press began.
-        Script{"ShiftLetGoBeforeTheRelease",
-               {shift_press(0), move(5, 160, 150), release(left, 6)},
-               spinning,
-               towards_right},
-        Script{"ShiftLetGoBeforeASlowReleaseLeavesNoDragOpen",
-               {shift_press(0), move(5, 160, 150), release(left, 100), press(left, 200),
-                move(205, 170, 150), press(right, 210), move(215, 180, 150)},
-               resting,
-               still},
-        Script{"ShiftWithCtrl",
-               {press(left, 0, 150, 150, shift | ctrl), move(5, 160, 150)},
-               dragging,
-               towards_right},
-        Script{"ShiftWithAlt",
-               {press(left, 0, 150, 150, shift | alt), move(5, 160, 150)},
-               dragging,
-               towards_right},
-        Script{"CtrlAloneIsNoDrag",
-               {press(left, 0, 150, 150, ctrl), move(5, 160, 150)},
-               resting,
-               still},
-        Script{
-            "AltAloneIsNoDrag", {press(left, 0, 150, 150, alt), move(5, 160, 150)}, resting, still},
         Script{"PlainLeftIsNoDrag", {press(left, 0), move(5, 160, 150)}, resting, still},
         Script{"RightButtonIsNoDrag",
                {press(right, 0, 150, 150, shift), move(5, 160, 150)},
@@ -485,12 +330,6 @@ INSTANTIATE_TEST_SUITE_P(
         // Shift counts for the left button only: a right release with Shift ends nothing.
         Script{"OtherButtonReleaseDuringDrag",
                {press(middle, 0), move(5, 160, 150), release(right, 6, shift)},
-               dragging,
-               towards_right},
-        // A left press without Shift was not the trackball's, so its release ends nothing, with
-        // Shift held or not: the middle drag goes on.
-        Script{"LeftReleasedWithShiftEndsNoDrag",
-               {press(middle, 0), move(5, 160, 150), press(left, 6), shift_release(7)},
                dragging,
                towards_right},
         // Motion without a drag refreshes nothing, so a release 5 ms later is still slow.
@@ -522,6 +361,7 @@ INSTANTIATE_TEST_SUITE_P(
                {press(middle, 0), move(0, 160, 150), release(middle, -5)},
                resting,
                still}),
+
     [](const auto &info) { return info.param.name; });
 
 // Whether the idle callback is installed after a script of events and window states: frames of a

@@ -1,6 +1,7 @@
 // The trackball's entry points, which act on the current trackball (the current GLUT window's, or
-// the program's selected key's), and the default mode: each drag step sets an increment (an
-// angle about an axis) that every frame folds in again. No GL or GLUT call is made here: the host
+// the program's selected key's): the table of trackballs and their switches, the mapping of the
+// pointer onto the virtual sphere, and the drag, which each mode's file turns into a rotation
+// (trackball_default.cpp, trackball_follow.cpp). No GL or GLUT call is made here: the host
 // (trackball_host.h) answers for the window system, and the GLUT layer adds GL's matrix stack.
 
 // The trackball's preconditions are checked in every build, Release included.
@@ -241,48 +242,16 @@ bool gltb_spinning(void) {
     return gltb_enter() && gltb_current->ball.spinning;
 }
 
-// The increment as a turn that GL folds in the same on every implementation. Drags along the rim
-// leave axes as short as 1e-10, which some GLs take for no rotation at all; a unit axis turns by
-// the full angle everywhere. Only a finite angle about a finite, non-zero axis counts, so the
-// rotation never takes in an infinity or a NaN.
-bool gltb_increment_turn(const GltbIncrement &increment, float *angle, Float3 *axis) {
-    const Float3 a = increment.axis;
-    *angle = 0;
-    *axis = {0, 0, 0};
-    const double length =
-        std::sqrt(static_cast<double>(a.x) * a.x + static_cast<double>(a.y) * a.y +
-                  static_cast<double>(a.z) * a.z);
-    if (!std::isfinite(increment.angle) || !std::isfinite(length) || length == 0) {
-        return false;
-    }
-    *angle = increment.angle;
-    *axis = {static_cast<float>(a.x / length), static_cast<float>(a.y / length),
-             static_cast<float>(a.z / length)};
-    return true;
-}
-
-// Whether the increment turns the model at all.
-static bool gltb_increment_turns(const GltbIncrement &increment) {
-    float angle;
-    Float3 axis;
-    return gltb_increment_turn(increment, &angle, &axis) && angle != 0;
-}
-
 void gltb_apply_to(float matrix[16]) {
     if (!gltb_enter()) {
         return;
     }
     GltbTrackball &t = *gltb_current;
     // The same fold as gltb_apply's, in double rather than on GL's matrix stack.
-    float angle;
-    Float3 axis;
     if (t.switches.follow) {
         gltb_follow_fold(t.following, t.ball.spinning, t.ball.matrix);
     } else {
-        if (gltb_increment_turn(t.increment, &angle, &axis)) {
-            gltb_fold(t.ball.matrix, gltb_quaternion(angle, axis.x, axis.y, axis.z));
-        }
-        t.increment.undrawn = false;
+        gltb_default_fold(t.increment, false, t.ball.matrix);
     }
 
     // matrix x rotation, column-major, as glMultMatrixf multiplies.
@@ -442,11 +411,7 @@ void gltb_end_drag(int time) {
         return;
     }
 
-    // Unsigned, so that a release just after the 32-bit millisecond clock wraps is still quick.
-    const uint32_t since_last =
-        static_cast<uint32_t>(time) - static_cast<uint32_t>(t.increment.last_time);
-    // A quick click with no turn to spin by would only ask for frames that show nothing.
-    if (since_last < 10 && t.switches.spin && gltb_increment_turns(t.increment)) {
+    if (t.switches.spin && gltb_default_release(t.increment, time)) {
         t.ball.spinning = true; // the last increment goes on being folded in every frame
         gltb_update_idle(t);
     } else {
@@ -488,8 +453,7 @@ void gltb_on_motion(int x, int y) {
     if (t.switches.follow) {
         gltb_follow_step(t.following, t.ball.point_set ? t.ball.last_point : q, q, gltb_clock_ms());
     } else if (t.ball.point_set) {
-        gltb_step(t.ball.last_point, q, &t.increment.angle, &t.increment.axis);
-        t.increment.undrawn = true;
+        gltb_default_step(t.increment, t.ball.last_point, q);
     }
     t.ball.point_set = true;
     t.increment.last_time = gltb_host_ms();
@@ -529,13 +493,10 @@ void gltb_set_follow(bool on) {
     gltb_stop_spin(t);
     // A turn not yet drawn is kept in the rotation: the default mode's step since the last
     // frame, or follow mode's turn since it.
-    float angle;
-    Float3 axis;
     if (t.switches.follow && gltb_quaternion_turns(t.following.undrawn)) {
         gltb_fold(t.ball.matrix, t.following.undrawn);
-    } else if (!t.switches.follow && t.increment.undrawn &&
-               gltb_increment_turn(t.increment, &angle, &axis)) {
-        gltb_fold(t.ball.matrix, gltb_quaternion(angle, axis.x, axis.y, axis.z));
+    } else if (!t.switches.follow) {
+        gltb_default_fold(t.increment, true, t.ball.matrix);
     }
     t.increment.angle = 0;
     t.increment.undrawn = false;

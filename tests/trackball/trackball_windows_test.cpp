@@ -5,7 +5,7 @@
 #include <zelm3d/trackball.h>
 
 #include "glut_stand_in.h"
-#include "modules_reset.h"
+#include "trackball_reset.h"
 #include "offscreen_gl.h"
 #include "rotation.h"
 #include "trackball_state.h"
@@ -64,7 +64,7 @@ class Windows : public GlTest {
     void SetUp() override {
         GlTest::SetUp();
         glLoadIdentity();
-        modules_reset();
+        trackball_reset();
         gltb_reset();
     }
     void TearDown() override {

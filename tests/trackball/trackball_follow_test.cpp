@@ -4,7 +4,7 @@
 #include <zelm3d/trackball.h>
 
 #include "glut_stand_in.h"
-#include "modules_reset.h"
+#include "trackball_reset.h"
 #include "offscreen_gl.h"
 #include "rotation.h"
 
@@ -28,7 +28,7 @@ void at(double ms) {
 // A trackball at rest in follow mode in a 300 x 300 window with the identity rotation.
 void start_following() {
     glLoadIdentity();
-    modules_reset();
+    trackball_reset();
     gltb_resize(300, 300);
     gltb_set_follow(true);
 }

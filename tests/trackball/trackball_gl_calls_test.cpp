@@ -5,7 +5,7 @@
 #include <zelm3d/trackball.h>
 
 #include "glut_stand_in.h"
-#include "modules_reset.h"
+#include "trackball_reset.h"
 #include "offscreen_gl.h"
 
 #include <GL/gl.h>
@@ -66,7 +66,7 @@ class GlCalls : public GlTest, public ::testing::WithParamInterface<Mode> {
 };
 
 TEST_P(GlCalls, OfAFrameDuringADragAndASpin) {
-    modules_reset();
+    trackball_reset();
     gltb_resize(300, 300);
     gltb_set_follow(GetParam().follow);
     gltb_on_mouse(GLUT_MIDDLE_BUTTON, GLUT_DOWN, 150, 150);
@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A program that keeps its own matrices makes no GL call through the trackball, from its set-up
 // through a drag, a spin and a rotation set and read, to its last frame.
 TEST_P(GlCalls, NoneForAProgramsOwnMatrices) {
-    modules_reset();
+    trackball_reset();
     calls.clear();
     gltb_setup_without_gl(GLUT_MIDDLE_BUTTON);
     gltb_resize(300, 300);
