@@ -8,9 +8,13 @@
 
 #include <algorithm>
 
-bool gltb_host_key(intptr_t, intptr_t *key) {
+bool gltb_host_key(const intptr_t *, intptr_t *key) {
     *key = glutGetWindow();
     return *key != 0;
+}
+
+bool gltb_host_default_key(intptr_t *) {
+    return false;
 }
 
 int gltb_host_ms(void) {

@@ -4,6 +4,7 @@
 // The trackball's preconditions are checked in every build, Release included.
 #undef NDEBUG
 
+#include "trackball_clock.h"
 #include "trackball_rotation.h"
 #include "trackball_state.h"
 
@@ -68,7 +69,7 @@ void gltb_apply(void) {
     }
     GltbTrackball &t = *gltb_current;
     if (t.switches.follow) {
-        gltb_follow_fold(t.following, t.ball.spinning, t.ball.matrix);
+        gltb_follow_fold(t.following, t.ball.spinning, t.ball.matrix, gltb_clock_ms());
         glMultMatrixf(t.ball.matrix);
         return;
     }

@@ -4,8 +4,13 @@
 #include "trackball_clock.h"
 #include "trackball_host.h"
 
-bool gltb_host_key(intptr_t selected, intptr_t *key) {
-    *key = selected;
+bool gltb_host_key(const intptr_t *selected, intptr_t *key) {
+    *key = selected != nullptr ? *selected : 0;
+    return selected != nullptr;
+}
+
+bool gltb_host_default_key(intptr_t *key) {
+    *key = 0;
     return true;
 }
 

@@ -34,8 +34,10 @@ static GltbSwitches gltb_first_switches;
 // the mode its host asks for.
 static bool gltb_first_mode_chosen = false;
 
-// The key the program last passed to gltb_select; GLUT's current window selects instead.
+// The key the program last passed to gltb_select, once it has; GLUT's current window selects
+// instead.
 static intptr_t gltb_selected = 0;
+static bool gltb_selected_once = false;
 
 // Whether some window has been set up since the start: before that, a call other than a switch
 // is a programming error.
@@ -47,6 +49,7 @@ void gltb_reset(void) {
     gltb_first_switches = {};
     gltb_first_mode_chosen = false;
     gltb_selected = 0;
+    gltb_selected_once = false;
     gltb_set_up_once = false;
 }
 
@@ -61,15 +64,29 @@ static GltbTrackball *gltb_find(intptr_t key) {
     return nullptr;
 }
 
-bool gltb_enter(void) {
+// Writes the key that calls act on: the current window's or the selected one, else the host's
+// default (the core's key 0, before the program selects any); false where there is none (no
+// GLUT window yet). `*chosen` says whether a window or a selection chose it.
+static bool gltb_key(intptr_t *key, bool *chosen) {
+    *chosen = gltb_host_key(gltb_selected_once ? &gltb_selected : nullptr, key);
+    return *chosen || gltb_host_default_key(key);
+}
+
+GltbTrackball *gltb_find_current(void) {
     assert(gltb_set_up_once && "call gltb_setup first");
     intptr_t key;
-    gltb_current = gltb_host_key(gltb_selected, &key) ? gltb_find(key) : nullptr;
-    return gltb_current != nullptr && gltb_current->ball.button != -1;
+    bool chosen;
+    GltbTrackball *t = gltb_key(&key, &chosen) ? gltb_find(key) : nullptr;
+    return t != nullptr && t->ball.button != -1 ? t : nullptr;
+}
+
+bool gltb_enter(void) {
+    gltb_current = gltb_find_current();
+    return gltb_current != nullptr;
 }
 
 // Makes the current key's slot the current trackball, taking a free one with the first switches
-// where the key has none; aborts, naming the limit, when every slot is taken. Needs a key.
+// where the key has none; aborts, naming the limit, when every slot is taken.
 static GltbTrackball &gltb_take_slot(intptr_t key) {
     gltb_current = gltb_find(key);
     if (gltb_current == nullptr) {
@@ -97,15 +114,25 @@ static GltbTrackball &gltb_take_slot(intptr_t key) {
     return *gltb_current;
 }
 
-// The current key's slot, taken where it has none; null where no key is current (no GLUT window
-// yet), and the switches thrown then are the first switches.
+// The slot that a switch thrown now goes to: the current window's or the selected key's, taken
+// where it has none, so that its set-up starts with it. Where neither chose a key, the default
+// key's trackball once it is set up; before that null, and the switch is one of the first
+// switches, where every later set-up starts.
 static GltbTrackball *gltb_switches_slot(void) {
     intptr_t key;
-    if (!gltb_host_key(gltb_selected, &key)) {
-        gltb_current = nullptr;
+    bool chosen;
+    gltb_current = nullptr;
+    if (!gltb_key(&key, &chosen)) {
         return nullptr;
     }
-    return &gltb_take_slot(key);
+    if (chosen) {
+        return &gltb_take_slot(key);
+    }
+    GltbTrackball *t = gltb_find(key);
+    if (t != nullptr && t->ball.button != -1) {
+        gltb_current = t;
+    }
+    return gltb_current;
 }
 
 // Writes the identity into m.
@@ -151,9 +178,11 @@ static void gltb_stop_spin(GltbTrackball &t) {
 }
 
 GltbTrackball &gltb_set_up(int button) {
-    GltbTrackball *slot = gltb_switches_slot();
-    assert(slot != nullptr && "set a trackball up in a window: call it after glutCreateWindow");
-    GltbTrackball &t = *slot;
+    intptr_t key;
+    bool chosen;
+    const bool has_key = gltb_key(&key, &chosen);
+    assert(has_key && "set a trackball up in a window: call it after glutCreateWindow");
+    GltbTrackball &t = gltb_take_slot(key);
     gltb_stop_spin(t);
     t.ball.button = button;
     t.increment.angle = 0;
@@ -168,14 +197,16 @@ void gltb_setup_without_gl(int button) {
 }
 
 void gltb_teardown(void) {
-    gltb_enter();
-    if (gltb_current == nullptr) {
+    assert(gltb_set_up_once && "call gltb_setup first");
+    intptr_t key;
+    bool chosen;
+    GltbTrackball *t = gltb_key(&key, &chosen) ? gltb_find(key) : nullptr;
+    if (t == nullptr) {
         return;
     }
     // Its spin's frames end with it; the slot is free for another window.
-    gltb_stop_spin(*gltb_current);
-    *gltb_current = GltbTrackball{};
-    gltb_current = nullptr;
+    gltb_stop_spin(*t);
+    *t = GltbTrackball{};
 }
 
 void gltb_resize(int width, int height) {
@@ -190,6 +221,7 @@ void gltb_resize(int width, int height) {
 
 void gltb_select(intptr_t key) {
     gltb_selected = key;
+    gltb_selected_once = true;
 }
 
 bool gltb_any_spinning(void) {
@@ -239,7 +271,8 @@ void gltb_switch_idle(bool enabled) {
 }
 
 bool gltb_spinning(void) {
-    return gltb_enter() && gltb_current->ball.spinning;
+    const GltbTrackball *t = gltb_find_current();
+    return t != nullptr && t->ball.spinning;
 }
 
 void gltb_apply_to(float matrix[16]) {
@@ -249,7 +282,7 @@ void gltb_apply_to(float matrix[16]) {
     GltbTrackball &t = *gltb_current;
     // The same fold as gltb_apply's, in double rather than on GL's matrix stack.
     if (t.switches.follow) {
-        gltb_follow_fold(t.following, t.ball.spinning, t.ball.matrix);
+        gltb_follow_fold(t.following, t.ball.spinning, t.ball.matrix, gltb_clock_ms());
     } else {
         gltb_default_fold(t.increment, false, t.ball.matrix);
     }
@@ -270,14 +303,16 @@ void gltb_apply_to(float matrix[16]) {
 }
 
 void gltb_get_rotation(float rotation[16]) {
-    if (!gltb_enter()) {
+    const GltbTrackball *t = gltb_find_current();
+    if (t == nullptr) {
         gltb_write_identity(rotation);
         return;
     }
-    std::memcpy(rotation, gltb_current->ball.matrix, sizeof gltb_current->ball.matrix);
+    std::memcpy(rotation, t->ball.matrix, sizeof t->ball.matrix);
 }
 
-// How far a rotation may be off in any element: a matrix a program built in single precision
+// How far a rotation may be off in any element from the rotation nearest to it, and the
+// translation and the projective row from none: a matrix a program built in single precision
 // from sines and cosines is off by some 1e-7, one it read back from a long chain of products by
 // some 1e-5.
 static constexpr double gltb_rotation_tolerance = 1e-3;
@@ -288,51 +323,38 @@ static constexpr bool gltb_in_3x3(int i) {
     return i < 12 && i % 4 != 3;
 }
 
-// Whether the column-major m is a rotation: finite, with no translation and no projective row,
-// columns of unit length at right angles to each other, and no reflection.
-static bool gltb_is_rotation(const float m[16]) {
-    for (int i = 0; i < 16; i++) {
-        if (!std::isfinite(m[i])) {
-            return false;
-        }
-        if (!gltb_in_3x3(i) && std::fabs(m[i] - (i == 15 ? 1.0 : 0.0)) > gltb_rotation_tolerance) {
-            return false;
-        }
-    }
-    for (int a = 0; a < 3; a++) {
-        for (int b = a; b < 3; b++) {
-            double dot = 0;
-            for (int k = 0; k < 3; k++) {
-                dot += static_cast<double>(m[4 * a + k]) * m[4 * b + k];
-            }
-            if (std::fabs(dot - (a == b ? 1.0 : 0.0)) > gltb_rotation_tolerance) {
-                return false;
-            }
-        }
-    }
-    const double determinant =
-        static_cast<double>(m[0]) *
-            (static_cast<double>(m[5]) * m[10] - static_cast<double>(m[6]) * m[9]) -
-        static_cast<double>(m[4]) *
-            (static_cast<double>(m[1]) * m[10] - static_cast<double>(m[2]) * m[9]) +
-        static_cast<double>(m[8]) *
-            (static_cast<double>(m[1]) * m[6] - static_cast<double>(m[2]) * m[5]);
-    return determinant > 0;
-}
-
 bool gltb_set_rotation(const float rotation[16]) {
-    if (!gltb_enter() || !gltb_is_rotation(rotation)) {
+    if (!gltb_enter()) {
         return false;
+    }
+    // A rotation to within the tolerance, element by element: finite, with no translation and no
+    // projective row, and its 3 x 3 part that near the rotation nearest to it, which a
+    // reflection has none of.
+    double nearest[3][3];
+    for (int i = 0; i < 16; i++) {
+        if (!std::isfinite(rotation[i]) ||
+            (!gltb_in_3x3(i) &&
+             std::fabs(rotation[i] - (i == 15 ? 1.0 : 0.0)) > gltb_rotation_tolerance)) {
+            return false;
+        }
+    }
+    if (!gltb_nearest_rotation(rotation, nearest)) {
+        return false;
+    }
+    for (int i = 0; i < 12; i++) {
+        if (gltb_in_3x3(i) &&
+            std::fabs(rotation[i] - nearest[i % 4][i / 4]) > gltb_rotation_tolerance) {
+            return false;
+        }
     }
     GltbTrackball &t = *gltb_current;
     float *matrix = t.ball.matrix;
     gltb_write_identity(matrix);
     for (int i = 0; i < 12; i++) {
         if (gltb_in_3x3(i)) {
-            matrix[i] = rotation[i];
+            matrix[i] = static_cast<float>(nearest[i % 4][i / 4]);
         }
     }
-    gltb_orthonormalise(matrix);
     // The model holds still where it was put: no spin, and no turn from before it. A drag in
     // progress goes on from here with its next motion.
     gltb_stop_spin(t);
@@ -343,7 +365,7 @@ bool gltb_set_rotation(const float rotation[16]) {
 }
 
 // Writes into v the point of the virtual sphere under pixel (x, y) of a width x height window.
-static void gltb_map_to_sphere(int x, int y, int width, int height, Float3 *v) {
+static void gltb_map_to_sphere(double x, double y, int width, int height, Float3 *v) {
     v->x = static_cast<float>((2.0 * x - width) / width);
     v->y = static_cast<float>((static_cast<double>(height) - 2.0 * y) / height);
 
@@ -374,53 +396,126 @@ static void gltb_size(int *width, int *height) {
     }
 }
 
+// The farthest a position counts from the window, in pixels: every point beyond it lies on the
+// rim in its direction anyway, and the mapping's arithmetic stays finite.
+static constexpr double gltb_farthest = 1e9;
+
 // Writes into v the current trackball's sphere point under pixel (x, y); false, with nothing
 // written, where the window has no width or no height, and so no sphere to map onto: drags there
 // only keep their dragging flag and their time.
-static bool gltb_sphere_point(int x, int y, Float3 *v) {
+static bool gltb_sphere_point(double x, double y, Float3 *v) {
     int width, height;
     gltb_size(&width, &height);
     if (width == 0 || height == 0) {
         return false;
     }
-    gltb_map_to_sphere(x, y, width, height, v);
+    gltb_map_to_sphere(std::clamp(x, -gltb_farthest, gltb_farthest),
+                       std::clamp(y, -gltb_farthest, gltb_farthest), width, height, v);
     return true;
 }
 
-void gltb_begin_drag(int x, int y, int time) {
-    assert(gltb_set_up_once && "call gltb_setup first");
-    GltbTrackball &t = *gltb_current;
-    if (t.switches.follow) {
-        gltb_stop_spin(t); // the hand holds the ball
-        gltb_follow_begin(t.following, gltb_clock_ms());
-    }
-    t.ball.dragging = true;
-    t.increment.last_time = time;
-    t.ball.point_set = gltb_sphere_point(x, y, &t.ball.last_point);
+// The library's clocks now, with the program's own time where it gave a finite one.
+static GltbWhen gltb_when(const double *hand_ms) {
+    const bool timed = hand_ms != nullptr && std::isfinite(*hand_ms);
+    return {gltb_host_ms(), gltb_clock_ms(), timed, timed ? *hand_ms : 0};
 }
 
-void gltb_end_drag(int time) {
-    assert(gltb_set_up_once && "call gltb_setup first");
+// The time of an event `when` on the current drag's clock, in milliseconds: the program's own
+// where the drag's press and the event both gave one, the fine clock where neither did, and
+// otherwise the drag's last time plus the fine clock's since then.
+static double gltb_drag_ms(const GltbBall &b, const GltbWhen &when) {
+    if (b.hand_timed == when.timed) {
+        return when.timed ? when.hand_ms : when.clock_ms;
+    }
+    return b.last_ms + (when.clock_ms - b.last_clock_ms);
+}
+
+// Starts a drag of the current trackball at (x, y), in the pointer's coordinates, at `when`.
+static void gltb_press(double x, double y, const GltbWhen &when) {
     GltbTrackball &t = *gltb_current;
-    t.ball.dragging = false;
+    GltbBall &b = t.ball;
+    b.dragging = true;
+    b.hand_timed = when.timed;
+    b.last_ms = gltb_drag_ms(b, when);
+    b.last_clock_ms = when.clock_ms;
+    t.increment.last_time = when.host_ms;
     if (t.switches.follow) {
-        if (t.switches.spin) {
-            t.ball.spinning = gltb_follow_release(t.following, gltb_clock_ms());
+        gltb_stop_spin(t); // the hand holds the ball
+        gltb_follow_begin(t.following, b.last_ms);
+    }
+    b.point_set = gltb_sphere_point(x, y, &b.last_point);
+}
+
+// Ends a drag of the current trackball at `when`, and decides whether the model spins.
+static void gltb_release(const GltbWhen &when) {
+    GltbTrackball &t = *gltb_current;
+    GltbBall &b = t.ball;
+    const bool was_dragging = b.dragging;
+    b.dragging = false;
+    const double ms = gltb_drag_ms(b, when);
+    if (t.switches.follow) {
+        // With no drag open there is no hand to spin by.
+        if (t.switches.spin && was_dragging) {
+            b.spinning = gltb_follow_release(t.following, b.hand_timed, ms, when.clock_ms);
             gltb_update_idle(t);
         }
         return;
     }
 
-    if (t.switches.spin && gltb_default_release(t.increment, time)) {
-        t.ball.spinning = true; // the last increment goes on being folded in every frame
+    // GLUT's clock, unsigned, so that a release just after its 32-bit milliseconds wrap is still
+    // quick; the program's own times as they are.
+    const double since_last =
+        b.hand_timed ? ms - b.last_ms
+                     : static_cast<double>(static_cast<uint32_t>(when.host_ms) -
+                                           static_cast<uint32_t>(t.increment.last_time));
+    if (t.switches.spin && gltb_default_release(t.increment, since_last)) {
+        b.spinning = true; // the last increment goes on being folded in every frame
         gltb_update_idle(t);
     } else {
         t.increment.angle = 0;
         if (t.switches.spin) {
-            t.ball.spinning = false;
+            b.spinning = false;
             gltb_update_idle(t);
         }
     }
+}
+
+// A drag step of the current trackball to (x, y), in the pointer's coordinates, at `when`.
+static void gltb_motion(double x, double y, const GltbWhen &when) {
+    GltbTrackball &t = *gltb_current;
+    GltbBall &b = t.ball;
+    Float3 q;
+    if (!b.dragging || !gltb_sphere_point(x, y, &q)) {
+        return;
+    }
+    const double ms = gltb_drag_ms(b, when);
+    // A press while the window had no area left this drag no point to step from, so its first
+    // step only finds one.
+    if (t.switches.follow) {
+        gltb_follow_step(t.following, b.point_set ? b.last_point : q, q, ms);
+    } else if (b.point_set) {
+        gltb_default_step(t.increment, b.last_point, q);
+    }
+    b.point_set = true;
+    b.last_point = q;
+    b.last_ms = ms;
+    b.last_clock_ms = when.clock_ms;
+    t.increment.last_time = when.host_ms;
+    gltb_host_step_taken();
+}
+
+void gltb_begin_drag(int x, int y, int time) {
+    assert(gltb_set_up_once && "call gltb_setup first");
+    GltbWhen when = gltb_when(nullptr);
+    when.host_ms = time;
+    gltb_press(x, y, when);
+}
+
+void gltb_end_drag(int time) {
+    assert(gltb_set_up_once && "call gltb_setup first");
+    GltbWhen when = gltb_when(nullptr);
+    when.host_ms = time;
+    gltb_release(when);
 }
 
 void gltb_on_mouse(int button, int state, int x, int y) {
@@ -438,27 +533,28 @@ void gltb_on_button(int button, bool pressed, int x, int y) {
     gltb_on_mouse(button, pressed ? GLTB_DOWN : GLTB_UP, x, y);
 }
 
-void gltb_on_motion(int x, int y) {
-    if (!gltb_enter()) {
+void gltb_on_button_at(int button, bool pressed, double x, double y, double time_ms) {
+    if (!gltb_enter() || button != gltb_current->ball.button) {
         return;
     }
-    GltbTrackball &t = *gltb_current;
-    Float3 q;
-    if (!t.ball.dragging || !gltb_sphere_point(x, y, &q)) {
-        return;
+    const GltbWhen when = gltb_when(&time_ms);
+    if (pressed) {
+        gltb_press(x, y, when);
+    } else {
+        gltb_release(when);
     }
+}
 
-    // A press while the window had no area left this drag no point to step from, so its first
-    // step only finds one.
-    if (t.switches.follow) {
-        gltb_follow_step(t.following, t.ball.point_set ? t.ball.last_point : q, q, gltb_clock_ms());
-    } else if (t.ball.point_set) {
-        gltb_default_step(t.increment, t.ball.last_point, q);
+void gltb_on_motion(int x, int y) {
+    if (gltb_enter()) {
+        gltb_motion(x, y, gltb_when(nullptr));
     }
-    t.ball.point_set = true;
-    t.increment.last_time = gltb_host_ms();
-    t.ball.last_point = q;
-    gltb_host_step_taken();
+}
+
+void gltb_on_motion_at(double x, double y, double time_ms) {
+    if (gltb_enter()) {
+        gltb_motion(x, y, gltb_when(&time_ms));
+    }
 }
 
 void gltb_set_visible(bool visible) {
@@ -505,6 +601,6 @@ void gltb_set_follow(bool on) {
     // The hand is timed from here: a drag in progress from the change, and a release with no
     // press since has nothing to spin by.
     if (on) {
-        gltb_follow_begin(t.following, gltb_clock_ms());
+        gltb_follow_begin(t.following, gltb_drag_ms(t.ball, gltb_when(nullptr)));
     }
 }

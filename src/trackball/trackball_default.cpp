@@ -5,7 +5,6 @@
 #include "trackball_state.h"
 
 #include <cmath>
-#include <cstdint>
 
 // The increment as a turn that GL folds in the same on every implementation. Drags along the rim
 // leave axes as short as 1e-10, which some GLs take for no rotation at all; a unit axis turns by
@@ -32,14 +31,11 @@ void gltb_default_step(GltbIncrement &increment, Float3 p, Float3 q) {
     increment.undrawn = true;
 }
 
-bool gltb_default_release(GltbIncrement &increment, int ms) {
-    // Unsigned, so that a release just after the 32-bit millisecond clock wraps is still quick.
-    const uint32_t since_last =
-        static_cast<uint32_t>(ms) - static_cast<uint32_t>(increment.last_time);
+bool gltb_default_release(const GltbIncrement &increment, double since_ms) {
     // A quick click with no turn to spin by would only ask for frames that show nothing.
     float angle;
     Float3 axis;
-    return since_last < 10 && gltb_increment_turn(increment, &angle, &axis) && angle != 0;
+    return since_ms < 10 && gltb_increment_turn(increment, &angle, &axis) && angle != 0;
 }
 
 void gltb_default_fold(GltbIncrement &increment, bool undrawn_only, float matrix[16]) {

@@ -9,9 +9,14 @@
 
 #pragma GCC visibility push(hidden)
 
-// Writes the key of the trackball that calls act on: GLUT's current window, or `selected`, the
-// key the program last passed to gltb_select; false where there is none (no GLUT window yet).
-bool gltb_host_key(intptr_t selected, intptr_t *key);
+// Writes the key of the trackball that calls act on: GLUT's current window, or `*selected`, the
+// key the program last passed to gltb_select (null before it passed any); false where there is
+// none (no GLUT window yet, no key selected yet).
+bool gltb_host_key(const intptr_t *selected, intptr_t *key);
+
+// Writes the key that calls act on where none is chosen: the core's key 0, the trackball of a
+// program with one window that never selects; false with GLUT, which has none.
+bool gltb_host_default_key(intptr_t *key);
 
 // Milliseconds for the default mode's release rule: GLUT's elapsed time, or the fine clock's.
 int gltb_host_ms(void);

@@ -97,3 +97,39 @@ void gltb_orthonormalise(float m[16]) {
         m[8 + i] = static_cast<float>(z[i]);
     }
 }
+
+bool gltb_nearest_rotation(const float m[16], double r[3][3]) {
+    for (int row = 0; row < 3; row++) {
+        for (int column = 0; column < 3; column++) {
+            r[row][column] = m[4 * column + row];
+        }
+    }
+    // Newton's iteration for the polar factor, X = (X + X^-T) / 2, which from a matrix near a
+    // rotation reaches it to double precision in a handful of steps.
+    for (int iteration = 0; iteration < 20; iteration++) {
+        const double cofactor[3][3] = {
+            {r[1][1] * r[2][2] - r[1][2] * r[2][1], r[1][2] * r[2][0] - r[1][0] * r[2][2],
+             r[1][0] * r[2][1] - r[1][1] * r[2][0]},
+            {r[0][2] * r[2][1] - r[0][1] * r[2][2], r[0][0] * r[2][2] - r[0][2] * r[2][0],
+             r[0][1] * r[2][0] - r[0][0] * r[2][1]},
+            {r[0][1] * r[1][2] - r[0][2] * r[1][1], r[0][2] * r[1][0] - r[0][0] * r[1][2],
+             r[0][0] * r[1][1] - r[0][1] * r[1][0]}};
+        const double determinant =
+            r[0][0] * cofactor[0][0] + r[0][1] * cofactor[0][1] + r[0][2] * cofactor[0][2];
+        if (!std::isfinite(determinant) || determinant <= 0) {
+            return false; // singular, or a reflection
+        }
+        double change = 0;
+        for (int row = 0; row < 3; row++) {
+            for (int column = 0; column < 3; column++) {
+                const double next = (r[row][column] + cofactor[row][column] / determinant) / 2;
+                change = std::fmax(change, std::fabs(next - r[row][column]));
+                r[row][column] = next;
+            }
+        }
+        if (change < 1e-15) {
+            break;
+        }
+    }
+    return true;
+}

@@ -33,6 +33,10 @@ void gltb_fold(float matrix[16], GltbQuaternion q);
 // Turns the 3 x 3 part of the column-major matrix m back into a rotation, in double.
 void gltb_orthonormalise(float m[16]);
 
+// Writes into r, by rows, the rotation nearest to the 3 x 3 part of the column-major matrix m;
+// false where that part is not finite, is singular or is a reflection.
+bool gltb_nearest_rotation(const float m[16], double r[3][3]);
+
 #pragma GCC visibility pop
 
 #endif

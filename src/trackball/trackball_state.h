@@ -21,6 +21,14 @@ struct GltbSwitches {
     bool use_idle = true; // whether a spin asks for its frames through GLUT's idle callback
 };
 
+// When an event came, and when the hand made it where the program said.
+struct GltbWhen {
+    int host_ms;     // GLUT's elapsed milliseconds, or the fine clock's whole ones without GLUT
+    double clock_ms; // the fine clock
+    bool timed;      // the program gave the hand's own time
+    double hand_ms;  // that time, in milliseconds on the program's clock
+};
+
 // What both modes share.
 struct GltbBall {
     int button = -1;           // the button that drives the trackball; -1 until set up
@@ -32,39 +40,50 @@ struct GltbBall {
     bool sized = false;        // a resize gave the size; until then it is GLUT's window's
     int width = 0, height = 0; // pixels, from the last gltb_resize
     float matrix[16] = {};     // the accumulated rotation, column-major; all 0 until set up
+    // The drag's clock: the hand's own times where its press gave one, else the library's. An
+    // event on the other clock is timed on the drag's by the fine clock since the drag's last.
+    bool hand_timed = false;
+    double last_ms = 0;       // of the drag's last event, on its clock
+    double last_clock_ms = 0; // the fine clock at that event
 };
 
 // The default mode's increment: an angle about an axis, folded in at every frame.
 struct GltbIncrement {
     float angle = 0;  // degrees
     Float3 axis = {}; // not normalised; z is always 0
-    int last_time =
-        0; // milliseconds (GLUT's, or the clock's), of the drag's start or its last movement
+    // Milliseconds (GLUT's, or the fine clock's), of the drag's start or its last movement.
+    int last_time = 0;
     bool undrawn = false; // a step came after the last frame
 };
 
-// The hand's motions that GLUT delivered together, those less than gltb_batch_ms after the
-// first of them, as the fine clock timed them.
-struct GltbHandSample {
-    double first_ms = 0; // of the batch's first motion
-    double ms = 0;       // of its last
-    // The hand's turn since the press up to the batch's last motion, summed step by step along
-    // its path, in degrees about the eye's x and y axes: a flick past half a turn still counts
-    // whole, and the batch's own turn is the difference from the batch before.
-    double path[2] = {0, 0};
+// One event of the hand since the press, as it came: the press, a motion, or the change into
+// follow mode.
+struct GltbHandEvent {
+    double ms = 0;           // on the drag's clock
+    double path[2] = {0, 0}; // the hand's turn since the press, in degrees about the eye's x, y
+    double frame_ms = 0;     // the fine clock of the last frame before it
+    unsigned frame = 0;      // which frame that was, counted from the set-up
+    bool bunched = false;    // it came less than gltb_bunch_ms after the event before it
 };
 
-constexpr double gltb_batch_ms = 4;
-constexpr int gltb_sample_capacity = 32; // at least 124 ms of batches, 4 ms apart: the horizon
+// The hand's events that follow mode keeps: the velocity tracker's horizon of a 1 kHz mouse, and
+// more than a frame of such a mouse in a program drawing 10 frames a second.
+constexpr int gltb_hand_capacity = 128;
 
-// Follow mode: the turn not yet drawn, the hand since the press, and the spin.
+// The frames follow mode keeps the times of, to tell the program's frame from.
+constexpr int gltb_fold_history = 8;
+
+// Follow mode: the turn not yet drawn, the hand since the press, the program's frames, and the
+// spin.
 struct GltbFollow {
     GltbQuaternion undrawn; // the hand's turn since the last frame
-    double press_ms = 0;    // fine clock, of the press, or of the change into the mode
-    double moved_ms = 0;    // fine clock, of the hand's last motion that turned, or of press_ms
-    GltbHandSample samples[gltb_sample_capacity];
-    int sample_count = 0;            // batches since the press, counted up to capacity + 1
-    int newest_sample = 0;           // index of the latest batch in samples
+    GltbHandEvent events[gltb_hand_capacity];
+    int event_count = 0;  // since the press, up to the capacity
+    int newest_event = 0; // index of the latest in events
+    // The program's frames, each a call of gltb_apply or gltb_apply_to: how many since the set-up,
+    // and the fine clock of the last few, fold k at folds_ms[k % gltb_fold_history].
+    unsigned folds = 0;
+    double folds_ms[gltb_fold_history] = {};
     double spin_rate = 0;            // degrees per second
     double spin_axis[3] = {0, 0, 0}; // unit, in eye space
     double frame_ms = 0;             // fine clock, of the spin's last frame or of its start
@@ -86,34 +105,23 @@ constexpr int gltb_capacity = 16;
 // The trackballs of every window; a fixed table, as nothing of the trackball is on the heap.
 extern GltbTrackball gltb_trackballs[gltb_capacity];
 
-// The trackball of the current GLUT window, which every call acts on; null where it has none.
+// The trackball that the call in progress acts on; null where its window has none.
 extern GltbTrackball *gltb_current;
 
 // Puts the trackballs back as a new process has them: none set up, no switches thrown.
 void gltb_reset(void);
 
-// Makes the trackball of the current window (or selected key) the current one; false where it
-// has none set up, and the call then does nothing. Aborts before any set-up at all.
+// The set-up trackball of the current window (or selected key), or null where it has none, and
+// the call then does nothing; changes nothing. Aborts before any set-up at all.
+GltbTrackball *gltb_find_current(void);
+
+// Makes gltb_find_current's trackball the one the call in progress acts on, gltb_current; false
+// where there is none.
 bool gltb_enter(void);
 
 // Gives the current window a trackball driven by `button`, or sets its trackball up again: the
 // increment 0, no spin, the hand not yet timed. The caller writes the identity.
 GltbTrackball &gltb_set_up(int button);
-
-// The default mode's increment as a turn: a finite angle in degrees about a unit axis; false,
-// with angle 0, when the increment has no such axis.
-bool gltb_increment_turn(const GltbIncrement &increment, float *angle, Float3 *axis);
-
-// The default mode's drag step from sphere point p to q: it becomes the increment.
-void gltb_default_step(GltbIncrement &increment, Float3 p, Float3 q);
-
-// Whether a release at time `ms`, in milliseconds, leaves the model spinning in the default mode:
-// it comes less than 10 ms after the drag's start or its last movement, and the increment turns.
-bool gltb_default_release(GltbIncrement &increment, int ms);
-
-// The default mode's fold of a frame into `matrix`: the increment, or with `undrawn_only` only an
-// increment that no frame has folded in yet.
-void gltb_default_fold(GltbIncrement &increment, bool undrawn_only, float matrix[16]);
 
 // Records whether some of the current trackball's window can be seen; a spin asks for frames
 // only while it can.
@@ -122,30 +130,47 @@ void gltb_set_visible(bool visible);
 // Sets the current window's switch for asking for a spin's frames through the idle callback.
 void gltb_switch_idle(bool enabled);
 
-// Starts a drag of the current trackball at pixel (x, y) at time `time`, in milliseconds.
+// Starts a drag of the current trackball at pixel (x, y) at GLUT time `time`, in milliseconds.
 void gltb_begin_drag(int x, int y, int time);
 
-// Ends a drag of the current trackball at time `time`, in milliseconds, and decides whether the
-// model spins.
+// Ends a drag of the current trackball at GLUT time `time`, in milliseconds, and decides whether
+// the model spins.
 void gltb_end_drag(int time);
 
-// Starts timing the hand, at fine-clock time `ms`: a press, or a change into follow mode.
+// The default mode's increment as a turn: a finite angle in degrees about a unit axis; false,
+// with angle 0, when the increment has no such axis.
+bool gltb_increment_turn(const GltbIncrement &increment, float *angle, Float3 *axis);
+
+// The default mode's drag step from sphere point p to q: it becomes the increment.
+void gltb_default_step(GltbIncrement &increment, Float3 p, Float3 q);
+
+// Whether a release `since_ms` milliseconds after the drag's start or its last movement leaves the
+// model spinning in the default mode: less than 10 ms, with an increment that turns.
+bool gltb_default_release(const GltbIncrement &increment, double since_ms);
+
+// The default mode's fold of a frame into `matrix`: the increment, or with `undrawn_only` only an
+// increment that no frame has folded in yet.
+void gltb_default_fold(GltbIncrement &increment, bool undrawn_only, float matrix[16]);
+
+// Starts timing the hand at `ms`, in milliseconds on the drag's clock: a press, or a change into
+// follow mode.
 void gltb_follow_begin(GltbFollow &f, double ms);
 
-// Follow mode's drag step from sphere point p to q, at fine-clock time `ms`: composed onto the
+// Follow mode's drag step from sphere point p to q at `ms` on the drag's clock: composed onto the
 // turn not yet drawn and recorded in the hand's path; a motion at the same pixel is a hand at
 // rest.
 void gltb_follow_step(GltbFollow &f, Float3 p, Float3 q, double ms);
 
-// Takes a release at fine-clock time `ms`: where it came less than 50 ms after the hand's last
-// motion that turned, sets the spin's rate (degrees per second) and axis from the hand's velocity,
-// as the velocity tracker reads it from the hand's batches; false, with no spin, otherwise or
-// where it reads none.
-bool gltb_follow_release(GltbFollow &f, double ms);
+// Takes a release at `ms` on the drag's clock (the program's own where `hand_timed`, else the
+// fine clock), at fine-clock time `clock_ms`: where it came soon enough after the hand's last
+// motion that turned, sets the spin's rate (degrees per second) and axis from the hand's velocity
+// there, as the velocity tracker reads it, and starts the spin at `clock_ms`; false, with no
+// spin, otherwise or where it reads none.
+bool gltb_follow_release(GltbFollow &f, bool hand_timed, double ms, double clock_ms);
 
-// Follow mode's fold of a frame into `matrix`: the turn not yet drawn and, while `spinning`, the
-// spin's turn since the last frame.
-void gltb_follow_fold(GltbFollow &f, bool spinning, float matrix[16]);
+// Follow mode's fold of a frame at fine-clock time `clock_ms` into `matrix`: the turn not yet
+// drawn and, while `spinning`, the spin's turn since the last frame.
+void gltb_follow_fold(GltbFollow &f, bool spinning, float matrix[16], double clock_ms);
 
 #pragma GCC visibility pop
 

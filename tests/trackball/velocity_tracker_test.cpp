@@ -42,7 +42,7 @@ class VelocityTracker : public ::testing::TestWithParam<Positions> {};
 TEST_P(VelocityTracker, ReadsTheFittedPathsTurnOverItsLastStretch) {
     double velocity[2] = {7, 7};
     const bool gives = gltb_hand_velocity(GetParam().points.data(),
-                                          static_cast<int>(GetParam().points.size()), velocity);
+                                          static_cast<int>(GetParam().points.size()), 0, velocity);
     ASSERT_EQ(gives, GetParam().gives);
     for (int axis = 0; axis < 2; axis++) {
         EXPECT_NEAR(velocity[axis], GetParam().expected[axis],

@@ -137,6 +137,15 @@ void gltb_on_button(int button, bool pressed, int x, int y);
  * and with GLUT a redisplay is posted. */
 void gltb_on_motion(int x, int y);
 
+/* gltb_on_button at (x, y), fractional, in the same pointer coordinates, made by the hand at
+ * `time_ms`: milliseconds on any clock the program likes (SDL's event timestamp, a browser's
+ * timeStamp), of which only the differences between one trackball's events count. The release
+ * rules and follow mode's velocity read these times instead of when the events came. */
+void gltb_on_button_at(int button, bool pressed, double x, double y, double time_ms);
+
+/* gltb_on_motion at (x, y), fractional, made by the hand at `time_ms` on the program's clock. */
+void gltb_on_motion_at(double x, double y, double time_ms);
+
 /* Takes a GLUT window status: a spin asks for frames only while some of the window can be seen.
  * Register it with glutWindowStatusFunc, or call it from the program's own status callback. */
 void gltb_on_window_status(int status);
