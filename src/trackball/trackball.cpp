@@ -401,12 +401,12 @@ static void gltb_size(int *width, int *height) {
 static constexpr double gltb_farthest = 1e9;
 
 // Writes into v the current trackball's sphere point under pixel (x, y); false, with nothing
-// written, where the window has no width or no height, and so no sphere to map onto: drags there
-// only keep their dragging flag and their time.
+// written, where the window has no width or no height, and so no sphere to map onto, or the
+// position is not a number: drags there only keep their dragging flag and their time.
 static bool gltb_sphere_point(double x, double y, Float3 *v) {
     int width, height;
     gltb_size(&width, &height);
-    if (width == 0 || height == 0) {
+    if (width == 0 || height == 0 || !std::isfinite(x) || !std::isfinite(y)) {
         return false;
     }
     gltb_map_to_sphere(std::clamp(x, -gltb_farthest, gltb_farthest),
@@ -420,14 +420,29 @@ static GltbWhen gltb_when(const double *hand_ms) {
     return {gltb_host_ms(), gltb_clock_ms(), timed, timed ? *hand_ms : 0};
 }
 
-// The time of an event `when` on the current drag's clock, in milliseconds: the program's own
-// where the drag's press and the event both gave one, the fine clock where neither did, and
-// otherwise the drag's last time plus the fine clock's since then.
+// The time of an event `when` on the current drag's clock, in milliseconds: the fine clock's in a
+// drag off the hand's clock, else the program's own, or for an event that gave none the drag's
+// last time plus the fine clock's since then.
 static double gltb_drag_ms(const GltbBall &b, const GltbWhen &when) {
-    if (b.hand_timed == when.timed) {
-        return when.timed ? when.hand_ms : when.clock_ms;
+    if (!b.hand_timed) {
+        return when.clock_ms;
     }
-    return b.last_ms + (when.clock_ms - b.last_clock_ms);
+    return when.timed ? when.hand_ms : b.last_ms + (when.clock_ms - b.last_clock_ms);
+}
+
+// Puts the current drag on the hand's clock at an event `when` that gave the hand's time: the
+// drag's times so far move with it, by the fine clock since them.
+static void gltb_take_hand_clock(GltbTrackball &t, const GltbWhen &when) {
+    GltbBall &b = t.ball;
+    if (b.hand_timed || !when.timed) {
+        return;
+    }
+    const double offset = when.hand_ms - when.clock_ms;
+    b.hand_timed = true;
+    b.last_ms += offset;
+    if (t.switches.follow) {
+        gltb_follow_shift(t.following, offset);
+    }
 }
 
 // Starts a drag of the current trackball at (x, y), in the pointer's coordinates, at `when`.
@@ -436,6 +451,7 @@ static void gltb_press(double x, double y, const GltbWhen &when) {
     GltbBall &b = t.ball;
     b.dragging = true;
     b.hand_timed = when.timed;
+    b.timed_motions = false;
     b.last_ms = gltb_drag_ms(b, when);
     b.last_clock_ms = when.clock_ms;
     t.increment.last_time = when.host_ms;
@@ -452,6 +468,9 @@ static void gltb_release(const GltbWhen &when) {
     GltbBall &b = t.ball;
     const bool was_dragging = b.dragging;
     b.dragging = false;
+    if (was_dragging) {
+        gltb_take_hand_clock(t, when);
+    }
     const double ms = gltb_drag_ms(b, when);
     if (t.switches.follow) {
         // With no drag open there is no hand to spin by.
@@ -485,9 +504,13 @@ static void gltb_motion(double x, double y, const GltbWhen &when) {
     GltbTrackball &t = *gltb_current;
     GltbBall &b = t.ball;
     Float3 q;
-    if (!b.dragging || !gltb_sphere_point(x, y, &q)) {
+    // Once motions come with the hand's times, they hold its path: one without a time is the
+    // same motion handed on again, as a GLUT callback does beside the program's own timed call.
+    if (!b.dragging || (b.timed_motions && !when.timed) || !gltb_sphere_point(x, y, &q)) {
         return;
     }
+    gltb_take_hand_clock(t, when);
+    b.timed_motions = b.timed_motions || when.timed;
     const double ms = gltb_drag_ms(b, when);
     // A press while the window had no area left this drag no point to step from, so its first
     // step only finds one.

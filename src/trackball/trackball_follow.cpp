@@ -56,12 +56,47 @@ void gltb_follow_begin(GltbFollow &f, double ms) {
     const double at_rest[2] = {0, 0};
     f.event_count = 1;
     f.newest_event = 0;
+    f.run_events = 1;
     f.events[0] = gltb_hand_event(f, ms, at_rest);
 }
 
+void gltb_follow_shift(GltbFollow &f, double offset_ms) {
+    for (int back = 0; back < f.event_count; back++) {
+        f.events[(f.newest_event - back + gltb_hand_capacity) % gltb_hand_capacity].ms += offset_ms;
+    }
+}
+
 // The event `back` events before f's newest.
+static GltbHandEvent &gltb_event(GltbFollow &f, int back) {
+    return f.events[(f.newest_event - back + gltb_hand_capacity) % gltb_hand_capacity];
+}
 static const GltbHandEvent &gltb_event(const GltbFollow &f, int back) {
     return f.events[(f.newest_event - back + gltb_hand_capacity) % gltb_hand_capacity];
+}
+
+// Halves the latest run's events, each pair one event at the later's position and time that
+// stands for both, where the run holds gltb_run_events; its head keeps its frame.
+static void gltb_halve_run(GltbFollow &f) {
+    const int n = f.run_events;
+    GltbHandEvent halved[gltb_run_events];
+    for (int i = 0; i < n; i += 2) {
+        const GltbHandEvent &earlier = gltb_event(f, n - 1 - i);
+        halved[i / 2] = earlier;
+        if (i + 1 < n) {
+            const GltbHandEvent &later = gltb_event(f, n - 2 - i);
+            halved[i / 2].ms = later.ms;
+            halved[i / 2].path[0] = later.path[0];
+            halved[i / 2].path[1] = later.path[1];
+            halved[i / 2].count += later.count;
+        }
+    }
+    const int kept = (n + 1) / 2;
+    f.newest_event = (f.newest_event - n + kept + gltb_hand_capacity) % gltb_hand_capacity;
+    f.event_count -= n - kept;
+    f.run_events = kept;
+    for (int i = 0; i < kept; i++) {
+        gltb_event(f, kept - 1 - i) = halved[i];
+    }
 }
 
 void gltb_follow_step(GltbFollow &f, Float3 p, Float3 q, double ms) {
@@ -82,9 +117,15 @@ void gltb_follow_step(GltbFollow &f, Float3 p, Float3 q, double ms) {
         e.path[0] += degrees * unit[0];
         e.path[1] += degrees * unit[1];
     }
+    if (!e.bunched) {
+        f.run_events = 0;
+    } else if (f.run_events == gltb_run_events) {
+        gltb_halve_run(f);
+    }
     f.newest_event = (f.newest_event + 1) % gltb_hand_capacity;
     f.events[f.newest_event] = e;
     f.event_count = std::min(f.event_count + 1, gltb_hand_capacity);
+    f.run_events++;
 }
 
 // One run of events that came bunched, as the program's queue handed them on: points
@@ -103,9 +144,9 @@ struct GltbRun {
 // the later of the last fold and the event before the run: the run is spread evenly over that
 // frame, its last event at the frame's end. Runs in frames one after another are the hand at one
 // pace; but the first of them holds the hand only from where it began, somewhere in its frame,
-// and one that ends with the release only up to the lift. Those two take the pace of the run
-// next to them where it is faster, the first back from its frame's end, the last on from its
-// frame's start: the slowest pace that fits both frames.
+// and the last only up to where it stopped or let go. Those two take the pace of the run next to
+// them where it is faster, the first back from its frame's end, the last on from its frame's
+// start: the slowest pace that fits both frames.
 static int gltb_hand_points(const GltbFollow &f, bool hand_timed, double *release_ms,
                             GltbHandPoint points[gltb_hand_capacity]) {
     int count = f.event_count;
@@ -138,7 +179,10 @@ static int gltb_hand_points(const GltbFollow &f, bool hand_timed, double *releas
         const bool with_release = r.end == count && release_bunched;
         r.frame_start = first > 0 ? std::max(head.frame_ms, event(first - 1).ms) : head.frame_ms;
         r.frame_end = with_release ? *release_ms : event(r.end - 1).ms;
-        r.n = r.end - first + (with_release ? 1 : 0);
+        r.n = with_release ? 1 : 0;
+        for (int i = first; i < r.end; i++) {
+            r.n += event(i).count;
+        }
         r.after_frame_before = first > 0 && head.frame == event(first - 1).frame + 1;
         r.even_ms = r.n > 1 && head.frame_ms >= 0 && r.frame_start < r.frame_end
                         ? (r.frame_end - r.frame_start) / r.n
@@ -153,7 +197,8 @@ static int gltb_hand_points(const GltbFollow &f, bool hand_timed, double *releas
         const bool with_release = r.end == count && release_bunched;
         const bool starts = !r.after_frame_before && k + 1 < run_count &&
                             runs[k + 1].after_frame_before && runs[k + 1].even_ms > 0;
-        const bool ends = with_release && r.after_frame_before && runs[k - 1].even_ms > 0;
+        const bool ends = r.after_frame_before && runs[k - 1].even_ms > 0 &&
+                          (k + 1 == run_count || !runs[k + 1].after_frame_before);
         double step = r.even_ms;
         double from = r.frame_start; // where the run's first event would be one step before
         if (ends) {
@@ -162,10 +207,16 @@ static int gltb_hand_points(const GltbFollow &f, bool hand_timed, double *releas
             step = std::min(step, runs[k + 1].even_ms);
             from = r.frame_end - r.n * step;
         }
+        int events = 0;
         for (int i = r.first; i < r.end; i++) {
-            points[i].ms = from + (i - r.first + 1) * step;
+            events += event(i).count;
+            points[i].ms = from + events * step;
         }
-        if (with_release) {
+        // The release is the hand's lift after its last motion only where the run moved: after
+        // motions at rest it may have come anywhere in the frame, and it is taken as it came.
+        const GltbHandEvent &before = event(r.first > 0 ? r.first - 1 : 0);
+        const GltbHandEvent &last = event(r.end - 1);
+        if (with_release && (last.path[0] != before.path[0] || last.path[1] != before.path[1])) {
             *release_ms = from + r.n * step;
         }
     }
@@ -191,9 +242,9 @@ bool gltb_follow_release(GltbFollow &f, bool hand_timed, double ms, double clock
     if (f.event_count == 0) {
         return false;
     }
-    GltbHandPoint points[gltb_hand_capacity + 1];
+    GltbHandPoint points[gltb_hand_capacity];
     double release_ms = ms;
-    int count = gltb_hand_points(f, hand_timed, &release_ms, points);
+    const int count = gltb_hand_points(f, hand_timed, &release_ms, points);
 
     // Timed from the last motion that turned: a hand at rest may still send motions at its pixel.
     int moved = count - 1;
@@ -207,14 +258,11 @@ bool gltb_follow_release(GltbFollow &f, bool hand_timed, double ms, double clock
     if (moved == 0 || release_ms - points[moved].ms >= window) {
         return false;
     }
-    // With the hand's own times the lift is where the hand was last, when it let go: a hand that
+    // With the hand's own times the lift is the hand's too, where it was last: a hand that
     // stopped before it lifts reads the slower for it.
-    if (hand_timed && release_ms > points[count - 1].ms) {
-        points[count] = {release_ms, {points[count - 1].path[0], points[count - 1].path[1]}};
-        count++;
-    }
     double velocity[2];
-    if (!gltb_hand_velocity(points, count, hand_timed ? 0 : gltb_untimed_stretch_ms, velocity)) {
+    if (!gltb_hand_velocity(points, count, hand_timed ? &release_ms : nullptr,
+                            hand_timed ? 0 : gltb_untimed_stretch_ms, velocity)) {
         return false;
     }
     // The spin turns about the velocity's axis at its rate: the fitted path's direction, whole

@@ -40,11 +40,13 @@ struct GltbBall {
     bool sized = false;        // a resize gave the size; until then it is GLUT's window's
     int width = 0, height = 0; // pixels, from the last gltb_resize
     float matrix[16] = {};     // the accumulated rotation, column-major; all 0 until set up
-    // The drag's clock: the hand's own times where its press gave one, else the library's. An
-    // event on the other clock is timed on the drag's by the fine clock since the drag's last.
+    // The drag's clock: the hand's own times from the drag's first event that gave one, else
+    // the fine clock. An event without a time in a drag on the hand's clock is timed on it by the
+    // fine clock since the drag's last event.
     bool hand_timed = false;
-    double last_ms = 0;       // of the drag's last event, on its clock
-    double last_clock_ms = 0; // the fine clock at that event
+    bool timed_motions = false; // a motion came with the hand's time in this drag
+    double last_ms = 0;         // of the drag's last event, on its clock
+    double last_clock_ms = 0;   // the fine clock at that event
 };
 
 // The default mode's increment: an angle about an axis, folded in at every frame.
@@ -57,18 +59,22 @@ struct GltbIncrement {
 };
 
 // One event of the hand since the press, as it came: the press, a motion, or the change into
-// follow mode.
+// follow mode; or the last of `count` events that came bunched together, where a run of them
+// grew long.
 struct GltbHandEvent {
     double ms = 0;           // on the drag's clock
     double path[2] = {0, 0}; // the hand's turn since the press, in degrees about the eye's x, y
     double frame_ms = 0;     // the fine clock of the last frame before it
     unsigned frame = 0;      // which frame that was, counted from the set-up
     bool bunched = false;    // it came less than gltb_bunch_ms after the event before it
+    int count = 1;           // the events it stands for
 };
 
-// The hand's events that follow mode keeps: the velocity tracker's horizon of a 1 kHz mouse, and
-// more than a frame of such a mouse in a program drawing 10 frames a second.
+// The hand's events that follow mode keeps: the velocity tracker's horizon of a 1 kHz mouse. A run
+// of bunched events keeps at most gltb_run_events of them, each the last of those it stands for,
+// so that the trackball keeps several frames of a program's however many events each holds.
 constexpr int gltb_hand_capacity = 128;
+constexpr int gltb_run_events = 16;
 
 // The frames follow mode keeps the times of, to tell the program's frame from.
 constexpr int gltb_fold_history = 8;
@@ -80,6 +86,7 @@ struct GltbFollow {
     GltbHandEvent events[gltb_hand_capacity];
     int event_count = 0;  // since the press, up to the capacity
     int newest_event = 0; // index of the latest in events
+    int run_events = 0;   // of the latest run, bunched events and their head
     // The program's frames, each a call of gltb_apply or gltb_apply_to: how many since the set-up,
     // and the fine clock of the last few, fold k at folds_ms[k % gltb_fold_history].
     unsigned folds = 0;
@@ -155,6 +162,9 @@ void gltb_default_fold(GltbIncrement &increment, bool undrawn_only, float matrix
 // Starts timing the hand at `ms`, in milliseconds on the drag's clock: a press, or a change into
 // follow mode.
 void gltb_follow_begin(GltbFollow &f, double ms);
+
+// Moves the hand's times so far by `offset_ms`, from the fine clock onto the hand's own.
+void gltb_follow_shift(GltbFollow &f, double offset_ms);
 
 // Follow mode's drag step from sphere point p to q at `ms` on the drag's clock: composed onto the
 // turn not yet drawn and recorded in the hand's path; a motion at the same pixel is a hand at

@@ -60,11 +60,21 @@ static int gltb_take(const GltbHandPoint *points, int count, double apart,
     return n;
 }
 
-bool gltb_hand_velocity(const GltbHandPoint *points, int count, double stretch_ms,
-                        double velocity[2]) {
+bool gltb_hand_velocity(const GltbHandPoint *points, int count, const double *lift_ms,
+                        double stretch_ms, double velocity[2]) {
     velocity[0] = velocity[1] = 0;
     if (count < 1) {
         return false;
+    }
+    // The lift, a batch or more after the newest position, is a position at rest there: sooner, the
+    // hand may not yet have reached its next pixel.
+    GltbHandPoint with_lift[gltb_velocity_points + 1];
+    if (lift_ms != nullptr && *lift_ms - points[count - 1].ms >= gltb_velocity_batch_ms) {
+        const int kept = std::min(count, gltb_velocity_points);
+        std::copy(points + count - kept, points + count, with_lift);
+        with_lift[kept] = {*lift_ms, {points[count - 1].path[0], points[count - 1].path[1]}};
+        points = with_lift;
+        count = kept + 1;
     }
     // The positions the fit takes, newest first: at least a batch apart, or where that leaves
     // fewer than three, as little as positions may be apart.

@@ -40,7 +40,8 @@ constexpr double gltb_fastest_velocity = 10000;
 constexpr double gltb_velocity_older_weight = 0.1;
 
 // Writes the hand's velocity in degrees per second about the eye's x and y axes at the newest of
-// `count` positions, oldest first, from their least-squares fit, of degree 2 through three or
+// `count` positions, oldest first, and of the hand's lift at `*lift_ms` where it is known (null
+// otherwise), from their least-squares fit, of degree 2 through three or
 // more distinct times, of degree 1 through two: the fitted path's turn over its last
 // `stretch_ms` up to the newest position, divided by that time, or with a stretch of 0 the fit's
 // derivative at the newest position. At the newest position it reads zero where the fit points
@@ -48,8 +49,8 @@ constexpr double gltb_velocity_older_weight = 0.1;
 // move; over a stretch it reads the hand's own turn over the stretch where the fit's points more
 // than 45 degrees away from it. Held to gltb_fastest_velocity. False, writing zero, where the
 // positions the fit takes hold fewer than two distinct times.
-bool gltb_hand_velocity(const GltbHandPoint *points, int count, double stretch_ms,
-                        double velocity[2]);
+bool gltb_hand_velocity(const GltbHandPoint *points, int count, const double *lift_ms,
+                        double stretch_ms, double velocity[2]);
 
 #pragma GCC visibility pop
 

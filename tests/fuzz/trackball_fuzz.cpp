@@ -15,6 +15,7 @@
 
 #include <GL/glut.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -83,7 +84,10 @@ struct Expected {
     double moved_ms = 0; // of the last motion that turned, or of the press
     double hand_ms[128];
     double hand_path[128][2];
+    double hand_frame_ms[128]; // the last frame before each position, -1 before any
     int positions = 0;
+    // The last frames' fine-clock times, newest last, for the program's frame; -1 for none.
+    double frames_ms[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
     double spin_rate_wanted = 0; // where the hand was smooth: its own rate, degrees per second
     double spin_from_ms = 0;  // fine clock, of the release that spun, or of the window shown again
     bool spin_checked = true; // the spin's first frame has been checked against the hand
@@ -132,6 +136,10 @@ void hand_position(const double path[2]) {
         return;
     }
     expected.hand_ms[expected.positions] = glut_stand_in.clock_ms;
+    // A frame right before the position is not the one it waited through, as the trackball sees.
+    const double *frames = expected.frames_ms;
+    expected.hand_frame_ms[expected.positions] =
+        frames[7] >= 0 && glut_stand_in.clock_ms - frames[7] < 0.5 ? frames[6] : frames[7];
     expected.hand_path[expected.positions][0] = path[0];
     expected.hand_path[expected.positions][1] = path[1];
     expected.positions++;
@@ -192,17 +200,55 @@ void hand_begin() {
     hand_position(origin);
 }
 
-// The hand's rate over its last 50 ms up to `now`, in degrees per second: its turn since the
-// last position at or before now - 50 ms (or the press), over 50 ms.
+// The hand's rate over its last 16 ms up to `now`, in degrees per second: its turn since the
+// last position at or before now - 16 ms (or the press), over that time.
 double hand_rate(double now) {
     int from = 0;
     for (int i = 0; i < expected.positions; i++) {
-        if (expected.hand_ms[i] <= now - 50) {
+        if (expected.hand_ms[i] <= now - 16) {
             from = i;
         }
     }
     const double *a = expected.hand_path[from], *b = expected.hand_path[expected.positions - 1];
-    return std::hypot(b[0] - a[0], b[1] - a[1]) / 50 * 1e3;
+    const double ms = expected.hand_ms[expected.positions - 1] - expected.hand_ms[from];
+    return ms > 0 ? std::hypot(b[0] - a[0], b[1] - a[1]) / ms * 1e3 : 0;
+}
+
+// Whether position i came less than half a millisecond after the one before it, bunched with it:
+// such positions the trackball puts back over the frame they waited through.
+bool bunched(int i) {
+    return i > 0 && expected.hand_ms[i] - expected.hand_ms[i - 1] < 0.5;
+}
+
+// The earliest time the trackball may put position i back to: the last frame before its run of
+// bunched positions, or the position before the run.
+double earliest_ms(int i) {
+    while (bunched(i)) {
+        i--;
+    }
+    const double frame = expected.hand_frame_ms[i];
+    return i > 0 ? std::max(frame, expected.hand_ms[i - 1]) : frame;
+}
+
+// The longest time between two of the program's last frames, 0 before two.
+double longest_frame() {
+    double longest = 0;
+    for (int i = 1; i < 8; i++) {
+        if (expected.frames_ms[i - 1] >= 0) {
+            longest = std::max(longest, expected.frames_ms[i] - expected.frames_ms[i - 1]);
+        }
+    }
+    return longest;
+}
+
+// The position of the hand's last motion that turned, or the press's.
+int moved_position() {
+    int i = expected.positions - 1;
+    while (i > 0 && expected.hand_path[i][0] == expected.hand_path[i - 1][0] &&
+           expected.hand_path[i][1] == expected.hand_path[i - 1][1]) {
+        i--;
+    }
+    return i;
 }
 
 // Whether a velocity tracker has a clear velocity to read: two positions that turned at least
@@ -227,7 +273,11 @@ bool hand_clear() {
             earlier_turn = i;
         }
     }
-    if (earlier_turn < 0 || expected.hand_ms[n - 1] - expected.hand_ms[newest_turn] > 36) {
+    // Positions that came alone the trackball takes at their own times, and a rest after the
+    // newest turn may leave the turn over the last stretch none.
+    if (earlier_turn < 0 || newest_turn != n - 1 || bunched(newest_turn) || bunched(earlier_turn) ||
+        (newest_turn + 1 < n && bunched(newest_turn + 1)) ||
+        (earlier_turn + 1 < n && bunched(earlier_turn + 1))) {
         return false;
     }
     for (int i = earlier_turn; i < n - 1; i++) {
@@ -248,7 +298,7 @@ bool hand_smooth(double now) {
             continue;
         }
         const double ms = expected.hand_ms[i] - expected.hand_ms[i - 1];
-        if (ms > 10 || ms <= 0) {
+        if (ms > 10 || bunched(i)) {
             return false;
         }
         const double rate = std::hypot(expected.hand_path[i][0] - expected.hand_path[i - 1][0],
@@ -296,20 +346,28 @@ void trackball_button(int button, int state, int x, int y) {
             hand_begin();
         }
     } else if (state == GLUT_UP && expected.follow) {
+        // A release with no drag open changes nothing.
+        if (!expected.dragging) {
+            return;
+        }
         expected.dragging = false;
-        // A hand that turned nothing never spins, nor one that held still for 50 ms, at rest
-        // motions and all; one whose every step went one way, with a clear velocity, always
-        // does on a quick release; of any other the trackball's choice is taken, and checked
-        // for its direction. A smooth hand's spin is checked for its rate too.
-        const bool quick = now_ms - expected.moved_ms < 50;
+        // A hand that turned nothing never spins, nor one that held still for 50 ms and a frame
+        // of the program's on top of a hand's 10 ms, at rest motions and all; one whose every
+        // step went one way, with a clear velocity, always does on a release less than 50 ms
+        // after the earliest the trackball may put its last motion back to; of any other the
+        // trackball's choice is taken, and checked for its direction. A smooth hand's spin is
+        // checked for its rate too.
+        const double window = std::max(50.0, longest_frame() + 10);
+        const bool slow = now_ms - expected.moved_ms >= window;
+        const bool quick = now_ms - earliest_ms(moved_position()) < 50;
         if (!expected.spin) {
             return;
         }
         expected.spin_rate_wanted = 0;
         expected.spin_from_ms = now_ms;
-        if (!quick || !expected.turned) {
+        if (slow || !expected.turned) {
             expected.spinning = false;
-        } else if (hand_went_one_way() && hand_clear()) {
+        } else if (quick && hand_went_one_way() && hand_clear()) {
             expected.spinning = true;
             expected.spin_checked = false;
             if (hand_smooth(now_ms)) {
@@ -360,6 +418,8 @@ void check_frame() {
     const double previous_frame_ms = expected.frame_ms;
     expected.moved_since_frame = false;
     expected.frame_ms = glut_stand_in.clock_ms;
+    std::memmove(expected.frames_ms, expected.frames_ms + 1, 7 * sizeof *expected.frames_ms);
+    expected.frames_ms[7] = glut_stand_in.clock_ms;
     if (!expected.spin_checked && expected.follow && expected.spinning && expected.visible &&
         spin_alone) {
         const Turn t = turn_between(last_frame, m);
@@ -367,7 +427,7 @@ void check_frame() {
             if (t.x * expected.latest_axis[0] + t.y * expected.latest_axis[1] <= 0) {
                 fail("the spin turns against the way the hand last went");
             }
-            // A smooth hand's spin is within 35 % of the hand's own rate over its last 50 ms; the
+            // A smooth hand's spin is within 35 % of the hand's own rate over its last 16 ms; the
             // spin turns from the release on, and from a hidden window's showing again.
             const double ms =
                 glut_stand_in.clock_ms - std::max(previous_frame_ms, expected.spin_from_ms);
@@ -542,6 +602,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             const bool on = in.byte() % 2;
             if (on != expected.follow) {
                 expected.spinning = false;
+                std::fill(expected.frames_ms, expected.frames_ms + 8,
+                          -1.0);                           // frames since the change
                 expected.last_ms = glut_stand_in.clock_ms; // a drag is timed from the change
                 expected.spin_checked = true;
                 hand_begin();

@@ -77,9 +77,9 @@ inline void hand_sphere_point(double x, double y, double q[3]) {
     q[0] = vx * a, q[1] = vy * a, q[2] = vz * a;
 }
 
-// The hand's own rate of turn along `path` at hand time t, in degrees per second about the eye's
-// y axis (positive for a hand moving right): 90 degrees per unit of the sphere point's travel,
-// over the millisecond up to t.
+// The hand's own rate of turn along `path` at hand time t, in degrees per second, positive where
+// it turns about +y (a hand moving right): 90 degrees per unit of the sphere point's travel, over
+// the millisecond up to t.
 inline double hand_rate_at(const HandPath &path, double t) {
     double x0, y0, x1, y1, p[3], q[3];
     path(t - 1, &x0, &y0);
@@ -102,11 +102,12 @@ struct Loop {
     double spacing_ms = 0.002; // between two events of one frame, as a loop hands them on
 };
 
-// What a gesture left: whether it spins, and the spin's signed rate about the eye's y axis in
-// degrees per second over two frames after the release.
+// What a gesture left: whether it spins, and the spin's signed rate about the eye's y axis and
+// its whole rate, in degrees per second over two frames after the release.
 struct Outcome {
     bool spins;
     double rate;
+    double speed;
 };
 
 // Sets both stand-in clocks to `ms` on the library's clock: GLUT's counts whole milliseconds.
@@ -199,7 +200,7 @@ inline Outcome deliver(const Gesture &g, const Loop &loop) {
         previous_end = end;
     }
 
-    Outcome outcome{gltb_spinning(), 0};
+    Outcome outcome{gltb_spinning(), 0, 0};
     if (!outcome.spins) {
         return outcome;
     }
@@ -228,7 +229,8 @@ inline Outcome deliver(const Gesture &g, const Loop &loop) {
     const double degrees =
         std::atan2(twice_sine, r[0][0] + r[1][1] + r[2][2] - 1) * 180 / 3.14159265358979323846;
     const double y = twice_sine > 0 ? axis[1] / twice_sine : 0;
-    outcome.rate = degrees * y / measure * 1e3;
+    outcome.speed = degrees / measure * 1e3;
+    outcome.rate = outcome.speed * y;
     return outcome;
 }
 
