@@ -254,7 +254,7 @@ int main(int argc, char **argv) {
             }
             std::snprintf(name, sizeof name, "%s: steady spin", mode_names[m]);
             value_row(name, p.spin_rate[0], "d/s");
-            for (int i = 1; i < 4; i++) {
+            for (int i = 1; i < spin_display_count; i++) {
                 std::snprintf(name, sizeof name, "  %s", spin_displays[i]->name);
                 const double r = p.spin_rate[i] / p.spin_rate[0];
                 row(name, p.spin_rate[i], "d/s", "the same, unpaced", p.spin_rate[0], r,

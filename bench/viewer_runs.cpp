@@ -18,8 +18,9 @@
 
 const Pace unpaced = {"unpaced", nullptr};
 const Pace paced_144_hz = {"144 Hz", "6944"}, paced_60_hz = {"60 Hz", paced_60_hz_us},
-           paced_30_hz = {"30 Hz", "33333"};
-const Pace *const spin_displays[4] = {&unpaced, &paced_144_hz, &paced_60_hz, &paced_30_hz};
+           paced_30_hz = {"30 Hz", "33333"}, paced_20_hz = {"20 Hz", "50000"};
+const Pace *const spin_displays[spin_display_count] = {&unpaced, &paced_144_hz, &paced_60_hz,
+                                                       &paced_30_hz, &paced_20_hz};
 
 namespace {
 
@@ -243,7 +244,7 @@ bool measure_paced(const XServer &server, const std::string &counter, const char
         p->turn[i] = paced_drag_turn(server, counter, program, paced_60_hz, paced_per_frame[i]);
         ok = ok && p->turn[i] >= 0;
     }
-    for (int i = 0; i < 4; i++) {
+    for (int i = 0; i < spin_display_count; i++) {
         p->spin_rate[i] = steady_spin_rate(server, counter, program, *spin_displays[i]);
         ok = ok && p->spin_rate[i] >= 0;
     }

@@ -24,8 +24,9 @@ struct Pace {
     const char *pause_us;
 };
 
-// The displays of the steady spin: unpaced first, then 144, 60 and 30 Hz.
-extern const Pace *const spin_displays[4];
+// The displays of the steady spin: unpaced first, then 144, 60, 30 and 20 Hz.
+constexpr int spin_display_count = 5;
+extern const Pace *const spin_displays[spin_display_count];
 constexpr int paced_per_frame[3] = {1, 4, 16};
 constexpr int release_tries = 20;
 
@@ -37,9 +38,10 @@ struct Flick {
 
 // The paced figures of one mode.
 struct PacedFigures {
-    double unpaced_turn = -1;               // degrees, at 1 motion a frame
-    double turn[3] = {-1, -1, -1};          // degrees, at 60 Hz, at 1, 4 and 16 motions a frame
-    double spin_rate[4] = {-1, -1, -1, -1}; // degrees per second, on each of spin_displays
+    double unpaced_turn = -1;      // degrees, at 1 motion a frame
+    double turn[3] = {-1, -1, -1}; // degrees, at 60 Hz, at 1, 4 and 16 motions a frame
+    double spin_rate[spin_display_count] = {-1, -1, -1, -1, -1};      // degrees per second, on each
+                                                                      // of spin_displays
     int flick_spins = -1, unpaced_flick_spins = -1, still_spins = -1; // of release_tries
     Flick fast_flick, held_flick; // at 60 Hz: 5 px/ms across the window; 2 px/ms after 1 s still
     Flick slowing_hand;           // at 60 Hz: 1 px/ms for 150 ms, then a pixel every 20 ms

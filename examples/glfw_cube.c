@@ -59,7 +59,8 @@ static void on_button(GLFWwindow *window, int button, int action, int mods) {
 }
 
 /* The button's position is the last motion's: glfwGetCursorPos asks where the pointer is now,
- * which may be past the press. */
+ * which may be past the press. GLFW tells no time of its events, so they go without one, and
+ * the trackball times them as they come. */
 static void on_motion(GLFWwindow *window, double x, double y) {
     struct view *v = select_view(window);
     v->x = x;

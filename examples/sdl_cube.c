@@ -62,13 +62,15 @@ static int take(const SDL_Event *e, int *stale) {
         return e->key.keysym.sym != SDLK_ESCAPE;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-        /* SDL's press is 1 and its release 0, as gltb_on_button takes them. */
-        gltb_on_button(button_of(&e->button), e->button.state == SDL_PRESSED, e->button.x,
-                       e->button.y);
+        /* SDL's press is 1 and its release 0, and each event carries the time SDL took it, in
+         * its milliseconds: the trackball reads the hand from those, however late the frame
+         * hands the events on. */
+        gltb_on_button_at(button_of(&e->button), e->button.state == SDL_PRESSED, e->button.x,
+                          e->button.y, e->button.timestamp);
         *stale = 1;
         return 1;
     case SDL_MOUSEMOTION:
-        gltb_on_motion(e->motion.x, e->motion.y);
+        gltb_on_motion_at(e->motion.x, e->motion.y, e->motion.timestamp);
         *stale = 1;
         return 1;
     case SDL_WINDOWEVENT:

@@ -41,6 +41,10 @@
  *   exits, and one whose main returns without the loop ends there, as on the desktop.
  * - A touch that the browser cancels (pointercancel) ends the drag as a held hand's release,
  *   not as a flick.
+ * - The browser hands a program one motion a frame, and whole pixels of it: where the program
+ *   links the trackball and exports gltb_on_motion_at, every sample the pointer took since the
+ *   last event (getCoalescedEvents) goes to it with its own timeStamp and fractional position in
+ *   GLUT's window pixels.
  */
 mergeInto(LibraryManager.library, {
   // Runs once, as the module loads and before main, so that glutInit registers the mended
@@ -115,9 +119,30 @@ mergeInto(LibraryManager.library, {
     }
   },
 
+  // Where the program links the trackball and exports its gltb_on_motion_at, every sample the
+  // pointer took since the browser's last event goes to it, each at its own time and fractional
+  // position in GLUT's window pixels, before the GLUT callback: the browser hands a program one
+  // motion a frame, and the trackball then follows the pointer at its own rate. The callback's
+  // plain call changes nothing once motions come with times.
+  $zelm3dHandSamples: function(event) {
+    var take = Module['_gltb_on_motion_at'];
+    var canvas = Module['canvas'];
+    if (!take || !canvas) return;
+    var box = canvas.getBoundingClientRect();
+    if (!box.width || !box.height) return;
+    var scaleX = canvas.width / box.width, scaleY = canvas.height / box.height;
+    var samples = event.getCoalescedEvents ? event.getCoalescedEvents() : [];
+    if (!samples.length) samples = [event];
+    for (var i = 0; i < samples.length; i++) {
+      var sample = samples[i];
+      take((sample.clientX - box.left) * scaleX, (sample.clientY - box.top) * scaleY,
+           sample.timeStamp);
+    }
+  },
+
   // One finger or pen on the canvas at a time, as the middle button: `id` is its pointer, or
   // null.
-  $zelm3dPointer__deps: ['$GLUT', '$Browser', '$zelm3dCaught', '$zelm3dMoved'],
+  $zelm3dPointer__deps: ['$GLUT', '$Browser', '$zelm3dCaught', '$zelm3dMoved', '$zelm3dHandSamples'],
   $zelm3dPointer: {
     id: null,
     cancelled: null, // the timer of a cancelled touch's release, or null
@@ -152,8 +177,15 @@ mergeInto(LibraryManager.library, {
         button(0/*GLUT_DOWN*/);
       }), {passive: false});
       canvas.addEventListener('pointermove', zelm3dCaught(function(event) {
-        if (event.pointerId !== pointer.id || !at(event) || !GLUT.motionFunc) return;
+        if (event.pointerId !== pointer.id) return;
+        zelm3dHandSamples(event);
+        if (!at(event) || !GLUT.motionFunc) return;
         {{{ makeDynCall('vii', 'GLUT.motionFunc') }}}(Browser.mouseX, Browser.mouseY);
+      }));
+      // The mouse's samples during a drag, wherever the pointer is: GLUT follows its drag off the
+      // canvas too. Pointer events come before the mouse events that GLUT takes.
+      window.addEventListener('pointermove', zelm3dCaught(function(event) {
+        if (event.pointerType == 'mouse' && GLUT.buttons != 0) zelm3dHandSamples(event);
       }));
       canvas.addEventListener('pointerup', zelm3dCaught(function(event) {
         if (event.pointerId !== pointer.id) return;

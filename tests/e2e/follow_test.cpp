@@ -1,8 +1,9 @@
 // Follow mode in the real program, the viewer linked with its trackball in follow mode, in a
 // private Xvfb: the same first frame, a drag that turns the cube the same on a display that
 // paces frames at 60 Hz however many motions come to a frame, a quick release that spins and a
-// press that stops the spin.
+// press that stops the spin, and a flick whose press comes with its first motions.
 #include "counted_run.h"
+#include "sphere_point.h"
 #include "viewer_run.h"
 #include "x_session.h"
 
@@ -70,6 +71,57 @@ TEST(FollowMode, AQuickReleaseSpinsAndAPressStopsTheSpinAtOnce) {
         << "the cube still turns with the button held";
     pointer_button(run.display(), middle_button, false);
     EXPECT_EQ(run.escape(), 0);
+}
+
+// A flick while the cube spins, so that freeglut is in the middle of one of the frames that the
+// display paces at 60 Hz back to back: its press comes in one batch with its first motions, some
+// microseconds apart, as a real loop hands them on. It spins the hand's way, and no faster than
+// the hand went, 30 pixels in 17 ms, give or take the pixels of a frame.
+TEST(FollowMode, AFlickWhosePressComesWithItsFirstMotionsSpinsNoFasterThanTheHand) {
+    XServer server;
+    std::string error;
+    ASSERT_TRUE(xvfb_start(&server, &error)) << error;
+    const std::string counter = ::testing::TempDir() + "zelm3d-swaps-" + std::to_string(getpid());
+    CountedRun run;
+    ASSERT_TRUE(run.start(server, ZELM3D_FOLLOWING, counter, {}, paced_60_hz_us));
+    const Window window = window_wait(server.display, "Zelm 3D ", patient(10000));
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(window_move(server.display, window, 100, 100));
+    pause_s(0.2);
+
+    // A spin first, upwards, for frames back to back.
+    pointer_move(server.display, window, 150, 150);
+    pointer_button(server.display, 2, true);
+    for (int i = 1; i <= 20; i++) {
+        pause_s(0.001);
+        pointer_move(server.display, window, 150, 150 - 2 * i);
+    }
+    pointer_button(server.display, 2, false);
+    pause_s(0.1);
+    ASSERT_GT(run.frames_per_second(0.2), 30) << "the cube does not spin";
+
+    pointer_move(server.display, window, 135, 150);
+    pointer_button(server.display, 2, true);
+    const double start = now_s();
+    for (int ms = 1; ms <= 17; ms++) {
+        pause_until_s(start + 0.001 * ms);
+        pointer_move(server.display, window, 135 + (30 * ms + 8) / 17, 150);
+    }
+    pause_s(0.001);
+    pointer_button(server.display, 2, false);
+    pause_s(0.1);
+    const double spin = run.spin_rate_about(0, 1, 0.3);
+    double p[3], q[3];
+    sphere_point(135, 150, p);
+    sphere_point(165, 150, q);
+    const double hand = 90 * chord(p, q) / 0.017;
+    std::printf(
+        "a flick whose press came with its first motions: %.0f degrees a second, the hand %.0f\n",
+        spin, hand);
+    EXPECT_GT(spin, 0) << "the hand's way";
+    EXPECT_LT(spin, 1.25 * hand) << spin << " degrees a second against the hand's " << hand;
+    unlink(counter.c_str());
+    server_stop(&server);
 }
 
 // The picture that the page's drags are compared with, the page's trackball being in follow

@@ -1,7 +1,8 @@
-// Decodes bytes into any sequence of window sizes, window states, pointer and key events, frames,
-// clock steps and changes of mode on the real modules, with the stand-in GLUT clock, and checks
-// after every frame that the rotation is still a rotation and that frames keep coming exactly while
-// the trackball spins in a window that can be seen. In follow mode the model beside it predicts a
+// Decodes bytes into any sequence of window sizes, window states, pointer and key events (the
+// hand's own times and fractional positions too), frames, clock steps and changes of mode on the
+// real modules, with the stand-in GLUT clock, and checks after every frame that the rotation is
+// still a rotation and that frames keep coming exactly while the trackball spins in a window
+// that can be seen. In follow mode the model beside it predicts a
 // release's spin from the hand's own motions, mapped onto the sphere by its own arithmetic, and
 // checks that a spin turns the way the hand last went.
 #include "trackball_state.h"
@@ -92,6 +93,7 @@ struct Expected {
     double spin_from_ms = 0;  // fine clock, of the release that spun, or of the window shown again
     bool spin_checked = true; // the spin's first frame has been checked against the hand
     bool adopt = false;       // the release's spin is the trackball's choice
+    bool hand_timed = false;  // an event of the drag came with the hand's own time
     bool moved_since_frame = false;
     double frame_ms = 0;         // fine clock, of the last frame
     bool left_is_middle = false; // the application took the left press for the middle button's
@@ -335,6 +337,7 @@ void trackball_button(int button, int state, int x, int y) {
     const double now_ms = glut_stand_in.clock_ms;
     if (state == GLUT_DOWN) {
         expected.dragging = true;
+        expected.hand_timed = false;
         expected.last_time = now;
         expected.last_ms = now_ms;
         expected.point_set = expected.width != 0 && expected.height != 0;
@@ -357,6 +360,13 @@ void trackball_button(int button, int state, int x, int y) {
         // after the earliest the trackball may put its last motion back to; of any other the
         // trackball's choice is taken, and checked for its direction. A smooth hand's spin is
         // checked for its rate too.
+        // The hand's own times decide, which the model does not follow.
+        if (expected.hand_timed && expected.spin) {
+            expected.spin_rate_wanted = 0;
+            expected.spin_from_ms = now_ms;
+            expected.adopt = true;
+            return;
+        }
         const double window = std::max(50.0, longest_frame() + 10);
         const bool slow = now_ms - expected.moved_ms >= window;
         const bool quick = now_ms - earliest_ms(moved_position()) < 50;
@@ -378,6 +388,12 @@ void trackball_button(int button, int state, int x, int y) {
         }
     } else if (state == GLUT_UP) {
         expected.dragging = false;
+        // The 10 ms rule on the hand's own times, where the last drag took them, a release with
+        // no drag open after it too.
+        if (expected.hand_timed && expected.spin) {
+            expected.adopt = true;
+            return;
+        }
         const bool quick =
             static_cast<uint32_t>(now) - static_cast<uint32_t>(expected.last_time) < 10;
         // Only an increment that turns the model by a finite angle starts a spin.
@@ -495,8 +511,50 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     start_afresh();
 
     Input in = {data, size};
+    // The hand's own clock, which the timed events read from, far from the library's.
+    double hand_clock = 1e9;
     while (in.size > 0) {
-        switch (in.byte() % 13) {
+        const uint8_t code = in.byte();
+        if (code >= 247) {
+            // An event with the hand's own time: mostly a few milliseconds on, now and then any
+            // time at all, one that is not a number included; fractional positions.
+            const uint8_t step = in.byte();
+            double time;
+            if (step < 240) {
+                hand_clock += step / 16.0;
+                time = hand_clock;
+            } else {
+                const int32_t bits = in.word();
+                const double odd[] = {NAN, INFINITY, -INFINITY, -1e300, 1e300, 0};
+                time = step < 246 ? odd[step - 240] : static_cast<double>(bits);
+            }
+            const double x = in.number() + in.byte() / 256.0, y = in.number() + in.byte() / 256.0;
+            if (code < 251) {
+                if (expected.dragging) {
+                    expected.hand_timed = true;
+                    expected.one_way = false; // no prediction for this hand
+                }
+                gltb_on_motion_at(x, y, time);
+            } else {
+                const bool pressed = code < 253;
+                const int button = code % 2 == 0 ? GLUT_MIDDLE_BUTTON : GLUT_LEFT_BUTTON;
+                if (button == GLUT_MIDDLE_BUTTON) {
+                    if (pressed) {
+                        trackball_button(button, GLUT_DOWN, static_cast<int>(x),
+                                         static_cast<int>(y));
+                        expected.hand_timed = true;
+                        expected.one_way = false;
+                    } else {
+                        expected.hand_timed = expected.hand_timed || expected.dragging;
+                        trackball_button(button, GLUT_UP, static_cast<int>(x), static_cast<int>(y));
+                    }
+                }
+                gltb_on_button_at(button, pressed, x, y, time);
+                adopt_release();
+            }
+            continue;
+        }
+        switch (code % 13) {
         case 0: {
             const int width = in.number(), height = in.number();
             gltb_resize(width, height);

@@ -14,7 +14,10 @@
  *   fullscreen           glutFullScreen() at a press of a button;
  *   normals              four lit squares, one a quadrant, each given its normal by another mix
  *                        of glNormal3f/glNormal3fv and glVertex3f/glVertex3fv, after a normal
- *                        facing away from the light outside glBegin.
+ *                        facing away from the light outside glBegin;
+ *   hand-samples         prints each sample of the pointer that the glue hands the trackball's
+ *                        gltb_on_motion_at, "sample X Y TIME", and each motion callback's
+ *                        "motion X Y".
  * The callbacks that can end it print "CALLBACK called" as they run, so that a test sees what
  * ran, the mouse callback "button BUTTON STATE", and the reshape callback "reshape WIDTH HEIGHT".
  */
@@ -24,7 +27,15 @@
 #include <string.h>
 
 static const char *exit_from = "";
-static int normals = 0;
+static int normals = 0, hand_samples = 0;
+
+/* The trackball's call for the pointer's samples, which the glue hands each of them to where the
+ * program exports it, as the viewer does. */
+void gltb_on_motion_at(double x, double y, double time_ms) {
+    if (hand_samples) {
+        printf("sample %.3f %.3f %.3f\n", x, y, time_ms);
+    }
+}
 
 /* Ends the program with status 3 when `callback` is the one named. */
 static void called(const char *callback) {
@@ -93,7 +104,9 @@ static void mouse(int button, int state, int x, int y) {
 }
 
 static void motion(int x, int y) {
-    (void)x, (void)y;
+    if (hand_samples) {
+        printf("motion %d %d\n", x, y);
+    }
     called("motion");
 }
 
@@ -161,6 +174,7 @@ int main(int argc, char **argv) {
     glutPassiveMotionFunc(passive);
     glutKeyboardFunc(keyboard);
     normals = strcmp(what, "normals") == 0;
+    hand_samples = strcmp(what, "hand-samples") == 0;
     if (strcmp(what, "idle-sets-idle") == 0) {
         glutIdleFunc(idle_sets_idle);
     } else if (strcmp(what, "idle-exits") == 0) {

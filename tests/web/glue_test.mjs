@@ -132,6 +132,41 @@ describe("the page's glue for Emscripten's GLUT", () => {
     await other.close();
   }
 
+  // Many pointer moves in one frame: Chromium hands the page one pointermove for them with every
+  // sample in getCoalescedEvents, and GLUT's callback one motion. Each sample reaches the
+  // trackball's call with its own time and its fractional position in the window's pixels.
+  for (const ratio of [1, 2]) {
+  it(`hands the trackball every sample the pointer took, at its own time and fractional position, at a ratio of ${ratio}`, async () => {
+    const view = await probe(session, 'hand-samples', 'glue_probe',
+      { width: 400, height: 400, deviceScaleFactor: ratio });
+    const cdp = await view.page.target().createCDPSession();
+    const box = await view.canvas.boundingBox();
+    const mouse = (type, x, extra = {}) => cdp.send('Input.dispatchMouseEvent', {
+      type, x: box.x + x, y: box.y + 150.25, button: 'middle', buttons: 4, ...extra,
+    });
+    await mouse('mousePressed', 100, { clickCount: 1 });
+    await frames(view.page, 2);
+    // Twenty moves, a pixel and a quarter apart, sent at once.
+    await Promise.all(Array.from({ length: 20 }, (_, i) => mouse('mouseMoved', 101.25 + 1.25 * i)));
+    await frames(view.page, 3);
+    await mouse('mouseReleased', 125);
+    await frames(view.page, 2);
+    const samples = view.lines.filter((l) => l.startsWith('sample ')).map((l) => l.split(' ').slice(1).map(Number));
+    const motions = view.lines.filter((l) => l.startsWith('motion '));
+    assert.ok(samples.length >= 20, `${samples.length} samples`);
+    assert.ok(motions.length < samples.length / 2, `${motions.length} motions for ${samples.length} samples`);
+    // Positions as the pointer took them, a fraction of a pixel and all, in the window's device
+    // pixels.
+    assert.deepEqual(samples.slice(-20).map(([x]) => x), Array.from({ length: 20 }, (_, i) => ratio * (101.25 + 1.25 * i)));
+    assert.ok(samples.every(([, y]) => y === ratio * 150.25), 'the row of the pointer');
+    // Times in order, on the page's clock.
+    assert.ok(samples.every(([, , t], i) => i === 0 || t >= samples[i - 1][2]), 'times in order');
+    const now = await view.page.evaluate(() => performance.now());
+    assert.ok(samples.every(([, , t]) => t > 0 && t <= now), 'on the clock of performance.now()');
+    console.log(`# ${samples.length} samples handed on in ${motions.length} motion callbacks`);
+  });
+  }
+
   it('replaces the window-status callback with the next, and removes it with NULL', async () => {
     const replaced = await probe(session, 'status-replace');
     await hideAndShow(replaced);

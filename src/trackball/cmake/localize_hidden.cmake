@@ -7,9 +7,9 @@ execute_process(COMMAND "${READELF}" -sW "${OBJECT}" OUTPUT_VARIABLE table
 string(REPLACE "\n" ";" rows "${table}")
 set(names "")
 foreach(row IN LISTS rows)
-  # Num: Value Size Type Bind Vis Ndx Name
-  if(row MATCHES "^ *[0-9]+: +[0-9a-f]+ +[0-9]+ +[A-Z]+ +GLOBAL +HIDDEN +[0-9]+ +([^ ]+)$")
-    set(name "${CMAKE_MATCH_1}")
+  # Num: Value Size Type Bind Vis Ndx Name, the size in hex from 100000 bytes on
+  if(row MATCHES "^ *[0-9]+: +[0-9a-f]+ +(0x[0-9a-f]+|[0-9]+) +[A-Z]+ +GLOBAL +HIDDEN +[0-9]+ +([^ ]+)$")
+    set(name "${CMAKE_MATCH_2}")
     if(NOT name MATCHES "^__x86\\.get_pc_thunk\\.")
       string(APPEND names "${name}\n")
     endif()

@@ -30,9 +30,14 @@
  *
  *     gltb_select(key);                         where the program has several windows
  *     gltb_setup_without_gl(button);            the button in the toolkit's numbers
- *     on a resize:   gltb_resize(w, h);         in the pointer's coordinates, not framebuffer
- * pixels each frame:    gltb_apply_to(model_view); draw; keep drawing while gltb_any_spinning() on
- * a button:   gltb_on_button(button, pressed, x, y); on a motion:   gltb_on_motion(x, y);
+ *     on a resize:  gltb_resize(w, h);          in the pointer's coordinates, not the framebuffer's
+ *     each frame:   gltb_apply_to(model_view);  draw; keep drawing while gltb_any_spinning()
+ *     on a button:  gltb_on_button(button, pressed, x, y);
+ *     on a motion:  gltb_on_motion(x, y);
+ *
+ * Where the toolkit stamps its events with the time the hand made them (SDL's timestamp, a
+ * browser's timeStamp), pass them on with gltb_on_button_at and gltb_on_motion_at instead: the
+ * release rules and follow mode's spin then read the hand's own times, whatever the frame rate.
  *
  * Of GLUT's callbacks the trackball touches only the idle callback, and only while the spin and
  * idle switches are on. Before any gltb_setup or gltb_setup_without_gl, every call but the

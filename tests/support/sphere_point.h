@@ -1,7 +1,7 @@
-// The trackball's sphere as this benchmark computes it for itself, in a 300 x 300 window, and
-// the distance between two of its points.
-#ifndef ZELM3D_BENCH_SPHERE_POINT_H
-#define ZELM3D_BENCH_SPHERE_POINT_H
+// The trackball's sphere as the benchmarks and the tests compute it for themselves, in a 300 x 300
+// window, and the distance between two of its points.
+#ifndef ZELM3D_SPHERE_POINT_H
+#define ZELM3D_SPHERE_POINT_H
 
 #include <cmath>
 
