@@ -5,6 +5,7 @@
 #undef NDEBUG
 
 #include "trackball_clock.h"
+#include "trackball_host.h"
 #include "trackball_rotation.h"
 #include "trackball_state.h"
 
@@ -68,6 +69,7 @@ void gltb_apply(void) {
         return;
     }
     GltbTrackball &t = *gltb_current;
+    gltb_host_frame_drawn(t.key);
     if (t.switches.follow) {
         gltb_follow_fold(t.following, t.ball.spinning, t.ball.matrix, gltb_clock_ms());
         glMultMatrixf(t.ball.matrix);

@@ -27,4 +27,6 @@ void gltb_host_step_taken(void) {}
 
 void gltb_host_spin_frames(const intptr_t *, int) {}
 
+void gltb_host_frame_drawn(intptr_t) {}
+
 const bool gltb_host_follows = true;

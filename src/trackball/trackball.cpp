@@ -51,6 +51,7 @@ void gltb_reset(void) {
     gltb_selected = 0;
     gltb_selected_once = false;
     gltb_set_up_once = false;
+    gltb_host_spin_frames(nullptr, 0);
 }
 
 // The slot of `key`, or null. Keys are looked up, not indexed by: GLUT gives menus ids too, so a
@@ -280,6 +281,7 @@ void gltb_apply_to(float matrix[16]) {
         return;
     }
     GltbTrackball &t = *gltb_current;
+    gltb_host_frame_drawn(t.key);
     // The same fold as gltb_apply's, in double rather than on GL's matrix stack.
     if (t.switches.follow) {
         gltb_follow_fold(t.following, t.ball.spinning, t.ball.matrix, gltb_clock_ms());

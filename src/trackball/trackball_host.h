@@ -31,6 +31,9 @@ void gltb_host_step_taken(void);
 // The keys whose spins now ask for frames, `count` of them; an empty list hands the frames back.
 void gltb_host_spin_frames(const intptr_t *keys, int count);
 
+// The window of `key` drew a frame, which its spin's frames follow.
+void gltb_host_frame_drawn(intptr_t key);
+
 // Whether a trackball starts in follow mode.
 extern const bool gltb_host_follows;
 

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -210,5 +211,75 @@ TEST_F(CoreProfile, ADragTurnsTheCubeWithNoGlError) {
     EXPECT_GT(differing(run.first, turned, animated, false), 100);
     EXPECT_EQ(run.escape(), 0) << errors.text();
 }
+
+// A spinning window that goes away, destroyed by the program or closed by the window manager,
+// with its trackball torn down first or not, leaves the program at rest: no idle loop runs on
+// for it. Its second window still turns. In both modes.
+struct Closing {
+    const char *name;
+    bool follow;
+    bool teardown;
+    bool by_manager; // WM_DELETE_WINDOW, as a close button sends, or else the program's own key
+};
+
+void PrintTo(const Closing &c, std::ostream *os) {
+    *os << c.name;
+}
+
+class ClosingASpinningWindow : public ::testing::TestWithParam<Closing> {};
+
+TEST_P(ClosingASpinningWindow, LeavesTheProgramAtRest) {
+    const Closing &c = GetParam();
+    ViewerRun run;
+    run.program = ZELM3D_CLOSING_WINDOW;
+    run.title = "Closing: first";
+    std::vector<std::string> args;
+    if (c.follow) {
+        args.push_back("follow");
+    }
+    if (c.teardown) {
+        args.push_back("teardown");
+    }
+    ErrorLog errors;
+    run.start(args, errors.path.c_str());
+    if (HasFatalFailure()) {
+        return;
+    }
+    const Window second = window_wait(run.display(), "Closing: second", patient(10000));
+    ASSERT_NE(second, 0u);
+    ASSERT_TRUE(window_move(run.display(), second, 420, 100));
+
+    quick_drag(run, {middle_button, false, 150, 150, 6, 0, 6});
+    ASSERT_TRUE(keeps_spinning(run)) << "the first window's cube does not spin";
+    if (c.by_manager) {
+        window_delete(run.display(), run.window);
+    } else {
+        key_tap(run.display(), XK_d); // over the window, where the drag left the pointer
+    }
+    ASSERT_TRUE(window_wait_viewable(run.display(), run.window, false, patient(5000)));
+
+    const double before = program_cpu_seconds(run.pid);
+    hold_for(1000);
+    const double at_rest = program_cpu_seconds(run.pid) - before;
+    EXPECT_LT(at_rest, 0.1) << "seconds of CPU over 1 s with the spinning window gone";
+    ASSERT_TRUE(program_running(run.pid)) << errors.text();
+
+    run.window = second;
+    const Image still = run.capture();
+    EXPECT_NE(slow_drag(run, {middle_button, false, 150, 150, 6, 0, 6}), still)
+        << "the second window's cube does not turn";
+    EXPECT_EQ(errors.text(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, ClosingASpinningWindow,
+                         ::testing::Values(Closing{"Destroyed", false, false, false},
+                                           Closing{"DestroyedTornDown", false, true, false},
+                                           Closing{"Closed", false, false, true},
+                                           Closing{"ClosedTornDown", false, true, true},
+                                           Closing{"FollowDestroyed", true, false, false},
+                                           Closing{"FollowDestroyedTornDown", true, true, false},
+                                           Closing{"FollowClosed", true, false, true},
+                                           Closing{"FollowClosedTornDown", true, true, true}),
+                         [](const auto &info) { return info.param.name; });
 
 } // namespace

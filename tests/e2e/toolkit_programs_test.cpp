@@ -18,19 +18,6 @@ Image settled(Display *display, Window window) {
     return still;
 }
 
-// Whether the picture goes on changing, frame after frame, with no input.
-bool keeps_spinning(ViewerRun &run) {
-    Image before = run.capture();
-    for (int frame = 0; frame < 5; frame++) {
-        Image after;
-        if (!wait_for_change(run.display(), run.window, before, patient(5000), &after)) {
-            return false;
-        }
-        before = after;
-    }
-    return true;
-}
-
 // A press and a release of the middle button 100 ms apart, well over follow mode's 50 ms, in
 // `window`: it stops a spin and starts none, and the program draws the window again.
 void slow_click(Display *display, Window window) {

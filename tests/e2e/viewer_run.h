@@ -304,6 +304,19 @@ inline void quick_drag(ViewerRun &run, const Drag &d) {
     release(run, d);
 }
 
+// Whether the picture goes on changing, frame after frame, with no input.
+inline bool keeps_spinning(ViewerRun &run) {
+    Image before = run.capture();
+    for (int frame = 0; frame < 5; frame++) {
+        Image after;
+        if (!wait_for_change(run.display(), run.window, before, patient(5000), &after)) {
+            return false;
+        }
+        before = after;
+    }
+    return true;
+}
+
 constexpr int left_button = 1;
 constexpr int middle_button = 2;
 } // namespace viewer_run

@@ -111,9 +111,11 @@ inline void run_events(const std::vector<Event> &events, Route route = to_the_tr
     }
 }
 
-// The idle callback, if one is installed, asks for exactly one frame each time GLUT is idle.
+// The idle callback, if one is installed, asks for exactly one frame each time GLUT is idle,
+// once the frame asked for before is drawn, as GLUT's loop draws it first.
 inline void expect_idle_requests_a_frame() {
     if (glut_stand_in.idle != nullptr) {
+        trackball_frame();
         const int before = glut_stand_in.redisplays;
         glut_stand_in.idle();
         EXPECT_EQ(glut_stand_in.redisplays, before + 1) << "the idle callback requests a frame";

@@ -180,6 +180,35 @@ TEST_F(Core, AnySpinningSeesEveryKey) {
     EXPECT_FALSE(gltb_any_spinning()) << "the torn-down trackball's spin";
 }
 
+// Switches thrown before the program selects any key are where every set-up starts, and take no
+// key of their own: 16 windows keyed by their pointers all set up after them, and each starts in
+// the default mode with the spin switched off.
+TEST_F(Core, SwitchesBeforeAnySelectionAreEverySetUpsAndTakeNoKey) {
+    gltb_set_follow(false);
+    gltb_set_spin(false);
+    int windows[gltb_capacity];
+    for (int &w : windows) {
+        set_up(reinterpret_cast<intptr_t>(&w));
+        drag(5); // quick in the default mode, but the spin is off
+        EXPECT_FALSE(gltb_spinning());
+        frame();
+        frame();
+        EXPECT_EQ(turn_about_y(), 0) << "the default mode's release clears the increment";
+    }
+}
+
+// Before any selection, calls act on key 0: once its trackball is set up, a switch is its own.
+TEST_F(Core, ASwitchAfterKeyZerosSetUpIsKeyZeros) {
+    gltb_setup_without_gl(middle);
+    gltb_resize(300, 300);
+    gltb_set_spin(false);
+    drag(0);
+    EXPECT_FALSE(gltb_spinning());
+    gltb_set_spin(true);
+    drag(0);
+    EXPECT_TRUE(gltb_spinning());
+}
+
 TEST_F(Core, SetUpBeyondTheLimitAbortsNamingItAndATeardownFreesASlot) {
     for (intptr_t key = 0; key < gltb_capacity; key++) {
         set_up(100 + key);

@@ -325,6 +325,23 @@ INSTANTIATE_TEST_SUITE_P(
                       Release{"Follow50msStops", true, 0, 50, false},
                       Release{"FollowStillFor100msStops", true, 16.7, 100, false}));
 
+// A release with no drag open, such as the second of two buttons held, is no hand to spin by: a
+// quick drag released with the spin switched off, then a release once it is on, spins nothing.
+TEST_F(Follow, AReleaseWithNoDragOpenDoesNothing) {
+    at(0);
+    gltb_on_mouse(middle, GLUT_DOWN, 150, 150);
+    at(5);
+    gltb_on_motion(160, 150);
+    gltb_set_spin(false);
+    at(6);
+    gltb_on_mouse(middle, GLUT_UP, 160, 150);
+    gltb_set_spin(true);
+    at(7);
+    gltb_on_mouse(middle, GLUT_UP, 160, 150);
+    EXPECT_FALSE(gltb_spinning());
+    EXPECT_EQ(glut_stand_in.idle, nullptr);
+}
+
 TEST_F(Follow, AClickWithNoTurnDoesNotSpin) {
     at(0);
     gltb_on_mouse(middle, GLUT_DOWN, 150, 150);

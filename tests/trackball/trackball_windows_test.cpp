@@ -58,6 +58,31 @@ Turn next_turn() {
     return turn_between(before, trackball_frame());
 }
 
+// The redisplays of each window that its display callback has answered, and the windows the
+// program has destroyed, whose display callbacks GLUT runs no more.
+int answered[8];
+bool gone[8];
+
+// One turn of GLUT's loop after the events: the display callback of every window that is there
+// with a redisplay outstanding, then the idle callback; the redisplays the idle callback posted
+// for `window`.
+int redisplays_by_one_idle_call(int window) {
+    const int current = glut_stand_in.window;
+    for (int w = 0; w < 8; w++) {
+        if (glut_stand_in.window_redisplays[w] > answered[w] && !gone[w]) {
+            answered[w] = glut_stand_in.window_redisplays[w];
+            in_window(w);
+            trackball_frame();
+        }
+    }
+    in_window(current);
+    const int before = glut_stand_in.window_redisplays[window];
+    if (glut_stand_in.idle != nullptr) {
+        glut_stand_in.idle();
+    }
+    return glut_stand_in.window_redisplays[window] - before;
+}
+
 // No trackball is set up yet; window 1 is current.
 class Windows : public GlTest {
   protected:
@@ -66,6 +91,8 @@ class Windows : public GlTest {
         glLoadIdentity();
         trackball_reset();
         gltb_reset();
+        std::fill(std::begin(answered), std::end(answered), 0);
+        std::fill(std::begin(gone), std::end(gone), false);
     }
     void TearDown() override {
         gltb_reset();
@@ -121,11 +148,6 @@ TEST_F(Windows, OneIdleCallbackRedisplaysEverySpinningWindowThatCanBeSeen) {
     drag_right(100, 5);
     ASSERT_NE(glut_stand_in.idle, nullptr);
 
-    const auto redisplays_by_one_idle_call = [](int window) {
-        const int before = glut_stand_in.window_redisplays[window];
-        glut_stand_in.idle();
-        return glut_stand_in.window_redisplays[window] - before;
-    };
     EXPECT_EQ(redisplays_by_one_idle_call(1), 1);
     EXPECT_EQ(redisplays_by_one_idle_call(5), 1);
     EXPECT_EQ(redisplays_by_one_idle_call(6), 0) << "window 6 does not spin";
@@ -148,6 +170,99 @@ TEST_F(Windows, OneIdleCallbackRedisplaysEverySpinningWindowThatCanBeSeen) {
     EXPECT_EQ(redisplays_by_one_idle_call(5), 1);
     EXPECT_EQ(redisplays_by_one_idle_call(1), 0);
 }
+
+// A spinning window destroyed, with its teardown first or without it, costs nothing: no
+// redisplay is posted for it once it is gone, and with no window left spinning the idle
+// callback is taken out rather than run in a tight loop. Without its teardown the window cannot
+// be told from one out of sight: a frame it draws again starts its spin's frames again. In both
+// modes.
+struct Going {
+    const char *name;
+    bool follow;
+    bool teardown;
+};
+
+void PrintTo(const Going &c, std::ostream *os) {
+    *os << c.name;
+}
+
+class SpinningWindowGoingAway : public Windows, public ::testing::WithParamInterface<Going> {
+  protected:
+    // The program destroys window `window`, tearing its trackball down first if the case says so.
+    void destroy(int window) {
+        in_window(window);
+        if (GetParam().teardown) {
+            gltb_teardown();
+        }
+        gone[window] = true;
+        posts_when_gone[window] = glut_stand_in.window_redisplays[window];
+    }
+    int posts_since_gone(int window) const {
+        return glut_stand_in.window_redisplays[window] - posts_when_gone[window];
+    }
+    int posts_when_gone[8] = {};
+};
+
+TEST_P(SpinningWindowGoingAway, CostsNothing) {
+    for (const int window : {1, 2, 3}) {
+        set_up(window);
+        gltb_set_follow(GetParam().follow);
+        drag_right(100 * window, 5);
+        ASSERT_TRUE(gltb_spinning());
+    }
+    // Window 3 goes in the same events as its release, before its spin's first frame.
+    destroy(3);
+    EXPECT_EQ(redisplays_by_one_idle_call(2), 1);
+
+    // Window 2 goes: window 1 spins on, also after a flick of its own that starts its spin anew.
+    destroy(2);
+    for (int i = 0; i < 3; i++) {
+        EXPECT_EQ(redisplays_by_one_idle_call(1), 1) << "loop turn " << i;
+    }
+    in_window(1);
+    drag_right(1000, 5);
+    for (int i = 0; i < 3; i++) {
+        EXPECT_EQ(redisplays_by_one_idle_call(1), 1) << "loop turn " << i << " after the flick";
+    }
+    EXPECT_NE(glut_stand_in.idle, nullptr);
+
+    // Window 1 goes too: nothing is left to draw.
+    destroy(1);
+    for (int i = 0; i < 3; i++) {
+        redisplays_by_one_idle_call(1);
+    }
+    EXPECT_EQ(glut_stand_in.idle, nullptr);
+    for (const int window : {1, 2, 3}) {
+        EXPECT_EQ(posts_since_gone(window), 0) << "window " << window;
+    }
+}
+
+TEST_P(SpinningWindowGoingAway, OrOutOfSightSpinsOnWhenItDrawsAgain) {
+    set_up(1);
+    gltb_set_follow(GetParam().follow);
+    drag_right(0, 5);
+    gone[1] = true; // unmapped, where the program hands on no window status
+    for (int i = 0; i < 2; i++) {
+        redisplays_by_one_idle_call(1);
+    }
+    EXPECT_EQ(glut_stand_in.idle, nullptr);
+
+    // Mapped again, GLUT draws it on its own; a program that keeps its own matrix draws its
+    // frames through gltb_apply_to.
+    gone[1] = false;
+    float own[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    gltb_apply_to(own);
+    ASSERT_NE(glut_stand_in.idle, nullptr);
+    EXPECT_EQ(redisplays_by_one_idle_call(1), 1);
+    EXPECT_EQ(redisplays_by_one_idle_call(1), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SpinningWindowGoingAway,
+                         ::testing::Values(Going{"Default", false, false},
+                                           Going{"DefaultTornDown", false, true},
+                                           Going{"Follow", true, false},
+                                           Going{"FollowTornDown", true, true}),
+                         [](const auto &info) { return info.param.name; });
 
 // A release 30 ms after the motion spins in follow mode (50 ms) and not in the default mode
 // (10 ms), which tells the modes apart.
@@ -400,6 +515,24 @@ TEST_P(ApplyTo, DriftsFromApplyOverALongDragAndSpinOnlyByGlsRounding) {
     EXPECT_LE(worst, GetParam() ? 1e-6 : 1e-4);
 }
 
+// A read from another window, with or without a trackball of its own, changes nothing, not the
+// trackball that calls act on.
+TEST_F(Windows, ReadsChangeNothing) {
+    set_up(1);
+    set_up(2);
+    in_window(1);
+    drag_right(0, 5);
+    GltbTrackball *const acting = gltb_current;
+    for (const int window : {2, 3}) {
+        in_window(window);
+        gltb_spinning();
+        float r[16];
+        gltb_get_rotation(r);
+        gltb_any_spinning();
+        EXPECT_EQ(gltb_current, acting) << "window " << window;
+    }
+}
+
 TEST_F(Windows, GetRotationReadsWithoutFoldingAndSetRotationPutsTheModelWhereAsked) {
     set_up(1);
     drag_right(0, 5);
@@ -477,6 +610,55 @@ INSTANTIATE_TEST_SUITE_P(
                       NotARotation{"SkewedPastTheTolerance", 4, 0.01f - 0.4f},
                       NotARotation{"Translation", 12, 0.5f}, NotARotation{"ProjectiveRow", 3, 0.1f},
                       NotARotation{"HomogeneousScale", 15, 2.0f}),
+    [](const auto &info) { return info.param.name; });
+
+// The tolerance, element by element against the rotation nearest to the matrix given: a
+// rotation scaled, nudged in one element or shifted by a translation or a projective row by
+// 6e-4 or 9e-4 is taken, as the rotation nearest to it, within the tolerance of the matrix given;
+// by 3e-3 it is refused.
+struct Nearly {
+    const char *name;
+    void (*change)(Matrix *m, float by);
+};
+
+void PrintTo(const Nearly &c, std::ostream *os) {
+    *os << c.name;
+}
+
+class SetRotationTolerance : public Windows, public ::testing::WithParamInterface<Nearly> {};
+
+TEST_P(SetRotationTolerance, IsElementByElementAgainstTheNearestRotation) {
+    set_up(1);
+    const Matrix rotation = rotation_matrix(30, 1, 2, 3);
+    for (const float by : {6e-4f, 9e-4f, -9e-4f, 3e-3f}) {
+        Matrix m = rotation;
+        GetParam().change(&m, by);
+        const bool taken = gltb_set_rotation(m.data());
+        EXPECT_EQ(taken, std::fabs(by) < 1e-3f) << "off by " << by;
+        if (taken) {
+            const Matrix stored = rotation_now();
+            EXPECT_LT(orthonormality_error(stored), 1e-6);
+            for (int i = 0; i < 11; i++) {
+                if (i % 4 != 3) {
+                    EXPECT_NEAR(stored[i], m[i], 1e-3) << "element " << i << ", off by " << by;
+                }
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, SetRotationTolerance,
+    ::testing::Values(
+        // Every element of the 3 x 3 part times 1 + by: each within |by| of the rotation's.
+        Nearly{"Scaled",
+               [](Matrix *m, float by) {
+                   for (int i = 0; i < 11; i++) {
+                       (*m)[i] *= i % 4 == 3 ? 1 : 1 + by;
+                   }
+               }},
+        Nearly{"Nudged", [](Matrix *m, float by) { (*m)[6] += by; }},
+        Nearly{"Shifted", [](Matrix *m, float by) { (*m)[12] = by, (*m)[3] = -by; }}),
     [](const auto &info) { return info.param.name; });
 
 TEST_F(Windows, SetRotationRefusesAReflectionAndTakesANearRotationOrthonormalised) {
