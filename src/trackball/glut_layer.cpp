@@ -64,16 +64,17 @@ void gltb_setup(int button) {
            "gltb_setup needs a current GL context with the model-view matrix selected: call it "
            "after glutCreateWindow");
 }
-void gltb_apply(void) {
+// The frame's fold of the current trackball, the default mode's on GL's matrix stack; false where
+// its window has none.
+static bool gltb_fold_on_gl(void) {
     if (!gltb_enter()) {
-        return;
+        return false;
     }
     GltbTrackball &t = *gltb_current;
     gltb_host_frame_drawn(t.key);
     if (t.switches.follow) {
         gltb_follow_fold(t.following, t.ball.spinning, t.ball.matrix, gltb_clock_ms());
-        glMultMatrixf(t.ball.matrix);
-        return;
+        return true;
     }
 
     float angle;
@@ -94,7 +95,30 @@ void gltb_apply(void) {
     if (std::memcmp(before, t.ball.matrix, sizeof before) != 0) {
         gltb_orthonormalise(t.ball.matrix);
     }
-    glMultMatrixf(t.ball.matrix);
+    return true;
+}
+
+void gltb_apply(void) {
+    if (gltb_fold_on_gl()) {
+        glMultMatrixf(gltb_current->ball.matrix);
+    }
+}
+
+void gltb_apply_in_view(const float pivot[3]) {
+    GLint mode;
+    glGetIntegerv(GL_MATRIX_MODE, &mode);
+    if (mode != GL_MODELVIEW) {
+        glMatrixMode(GL_MODELVIEW);
+    }
+    if (gltb_fold_on_gl()) {
+        float model_view[16];
+        glGetFloatv(GL_MODELVIEW_MATRIX, model_view);
+        gltb_turn_in_view(model_view, gltb_current->ball.matrix, pivot);
+        glLoadMatrixf(model_view);
+    }
+    if (mode != GL_MODELVIEW) {
+        glMatrixMode(static_cast<GLenum>(mode));
+    }
 }
 
 void gltb_on_window_status(int status) {

@@ -210,14 +210,27 @@ void gltb_teardown(void) {
     *t = GltbTrackball{};
 }
 
-void gltb_resize(int width, int height) {
+// Sets the current trackball's area within its window; `bounded` where presses outside it are
+// not the trackball's.
+static void gltb_set_area(int left, int top, int width, int height, bool bounded) {
     if (!gltb_enter()) {
         return;
     }
     GltbBall &b = gltb_current->ball;
     b.sized = true;
+    b.left = left;
+    b.top = top;
     b.width = width;
     b.height = height;
+    b.bounded = bounded;
+}
+
+void gltb_resize(int width, int height) {
+    gltb_set_area(0, 0, width, height, false);
+}
+
+void gltb_set_viewport(int x, int y, int width, int height) {
+    gltb_set_area(x, y, width, height, true);
 }
 
 void gltb_select(intptr_t key) {
@@ -276,21 +289,28 @@ bool gltb_spinning(void) {
     return t != nullptr && t->ball.spinning;
 }
 
-void gltb_apply_to(float matrix[16]) {
+// The frame's fold of the current trackball, the same as gltb_apply's in double rather than on
+// GL's matrix stack; false where its window has none.
+static bool gltb_fold_frame(void) {
     if (!gltb_enter()) {
-        return;
+        return false;
     }
     GltbTrackball &t = *gltb_current;
     gltb_host_frame_drawn(t.key);
-    // The same fold as gltb_apply's, in double rather than on GL's matrix stack.
     if (t.switches.follow) {
         gltb_follow_fold(t.following, t.ball.spinning, t.ball.matrix, gltb_clock_ms());
     } else {
         gltb_default_fold(t.increment, false, t.ball.matrix);
     }
+    return true;
+}
 
+void gltb_apply_to(float matrix[16]) {
+    if (!gltb_fold_frame()) {
+        return;
+    }
     // matrix x rotation, column-major, as glMultMatrixf multiplies.
-    const float *r = t.ball.matrix;
+    const float *r = gltb_current->ball.matrix;
     float product[16];
     for (int column = 0; column < 4; column++) {
         for (int row = 0; row < 4; row++) {
@@ -302,6 +322,12 @@ void gltb_apply_to(float matrix[16]) {
         }
     }
     std::memcpy(matrix, product, sizeof product);
+}
+
+void gltb_apply_to_view(float model_view[16], const float pivot[3]) {
+    if (gltb_fold_frame()) {
+        gltb_turn_in_view(model_view, gltb_current->ball.matrix, pivot);
+    }
 }
 
 void gltb_get_rotation(float rotation[16]) {
@@ -402,18 +428,28 @@ static void gltb_size(int *width, int *height) {
 // rim in its direction anyway, and the mapping's arithmetic stays finite.
 static constexpr double gltb_farthest = 1e9;
 
-// Writes into v the current trackball's sphere point under pixel (x, y); false, with nothing
-// written, where the window has no width or no height, and so no sphere to map onto, or the
-// position is not a number: drags there only keep their dragging flag and their time.
+// Writes into v the current trackball's sphere point under pixel (x, y) of its window; false,
+// with nothing written, where the trackball's area has no width or no height, and so no sphere to
+// map onto, or the position is not a number: drags there only keep their dragging flag and their
+// time.
 static bool gltb_sphere_point(double x, double y, Float3 *v) {
+    const GltbBall &b = gltb_current->ball;
     int width, height;
     gltb_size(&width, &height);
     if (width == 0 || height == 0 || !std::isfinite(x) || !std::isfinite(y)) {
         return false;
     }
-    gltb_map_to_sphere(std::clamp(x, -gltb_farthest, gltb_farthest),
-                       std::clamp(y, -gltb_farthest, gltb_farthest), width, height, v);
+    gltb_map_to_sphere(std::clamp(x - b.left, -gltb_farthest, gltb_farthest),
+                       std::clamp(y - b.top, -gltb_farthest, gltb_farthest), width, height, v);
     return true;
+}
+
+// Whether pixel (x, y) of the window lies outside the current trackball's viewport, where one was
+// set: a press there belongs to another part of the window.
+static bool gltb_outside_viewport(double x, double y) {
+    const GltbBall &b = gltb_current->ball;
+    return b.bounded && !(x >= b.left && x < static_cast<double>(b.left) + b.width && y >= b.top &&
+                          y < static_cast<double>(b.top) + b.height);
 }
 
 // The library's clocks now, with the program's own time where it gave a finite one.
@@ -451,6 +487,12 @@ static void gltb_take_hand_clock(GltbTrackball &t, const GltbWhen &when) {
 static void gltb_press(double x, double y, const GltbWhen &when) {
     GltbTrackball &t = *gltb_current;
     GltbBall &b = t.ball;
+    if (gltb_outside_viewport(x, y)) {
+        // Not the trackball's press, nor will its release be, unless a drag is open already.
+        b.pressed_outside = !b.dragging;
+        return;
+    }
+    b.pressed_outside = false;
     b.dragging = true;
     b.hand_timed = when.timed;
     b.timed_motions = false;
@@ -468,6 +510,10 @@ static void gltb_press(double x, double y, const GltbWhen &when) {
 static void gltb_release(const GltbWhen &when) {
     GltbTrackball &t = *gltb_current;
     GltbBall &b = t.ball;
+    if (b.pressed_outside && !b.dragging) {
+        b.pressed_outside = false; // the release of a press that was not the trackball's
+        return;
+    }
     const bool was_dragging = b.dragging;
     b.dragging = false;
     if (was_dragging) {

@@ -133,3 +133,31 @@ bool gltb_nearest_rotation(const float m[16], double r[3][3]) {
     }
     return true;
 }
+
+void gltb_turn_in_view(float model_view[16], const float r[16], const float pivot[3]) {
+    const double p[3] = {pivot != nullptr ? pivot[0] : 0.0, pivot != nullptr ? pivot[1] : 0.0,
+                         pivot != nullptr ? pivot[2] : 0.0};
+    double e[3];
+    for (int row = 0; row < 3; row++) {
+        e[row] = model_view[12 + row];
+        for (int k = 0; k < 3; k++) {
+            e[row] += static_cast<double>(model_view[4 * k + row]) * p[k];
+        }
+    }
+    // Column by column: T(-e) takes the pivot to the eye, r turns about it, T(e) puts it back.
+    for (int column = 0; column < 4; column++) {
+        float *c = model_view + 4 * column;
+        const double w = c[3];
+        double about[3];
+        for (int row = 0; row < 3; row++) {
+            about[row] = c[row] - e[row] * w;
+        }
+        for (int row = 0; row < 3; row++) {
+            double turned = e[row] * w;
+            for (int k = 0; k < 3; k++) {
+                turned += static_cast<double>(r[4 * k + row]) * about[k];
+            }
+            c[row] = static_cast<float>(turned);
+        }
+    }
+}

@@ -37,6 +37,11 @@ void gltb_orthonormalise(float m[16]);
 // false where that part is not finite, is singular or is a reflection.
 bool gltb_nearest_rotation(const float m[16], double r[3][3]);
 
+// Writes T(e) x r x T(-e) x model_view into the column-major `model_view`, in double, where r is
+// the column-major rotation and e the model's point `pivot` (its origin where null) carried into
+// eye coordinates by model_view: the model turns about the pivot, in the eye's axes.
+void gltb_turn_in_view(float model_view[16], const float r[16], const float pivot[3]);
+
 #pragma GCC visibility pop
 
 #endif

@@ -37,9 +37,12 @@ struct GltbBall {
     bool visible = true;       // some of the window can be seen
     bool point_set = false;    // last_point belongs to the drag in progress
     Float3 last_point = {};    // unit vector on the virtual sphere
-    bool sized = false;        // a resize gave the size; until then it is GLUT's window's
-    int width = 0, height = 0; // pixels, from the last gltb_resize
-    float matrix[16] = {};     // the accumulated rotation, column-major; all 0 until set up
+    bool sized = false;        // a resize or a viewport gave the size; until then GLUT's window's
+    int left = 0, top = 0;     // pixels, of the viewport's top left corner in the window
+    int width = 0, height = 0; // pixels, from the last gltb_resize or gltb_set_viewport
+    bool bounded = false;      // a viewport was set: a press outside it is not the trackball's
+    bool pressed_outside = false; // a press outside the viewport came, and not yet its release
+    float matrix[16] = {};        // the accumulated rotation, column-major; all 0 until set up
     // The drag's clock: the hand's own times from the drag's first event that gave one, else
     // the fine clock. An event without a time in a drag on the hand's clock is timed on it by the
     // fine clock since the drag's last event.

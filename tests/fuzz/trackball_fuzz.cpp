@@ -1,10 +1,10 @@
-// Decodes bytes into any sequence of window sizes, window states, pointer and key events (the
-// hand's own times and fractional positions too), frames, clock steps and changes of mode on the
-// real modules, with the stand-in GLUT clock, and checks after every frame that the rotation is
-// still a rotation and that frames keep coming exactly while the trackball spins in a window
-// that can be seen. In follow mode the model beside it predicts a
-// release's spin from the hand's own motions, mapped onto the sphere by its own arithmetic, and
-// checks that a spin turns the way the hand last went.
+// Decodes bytes into any sequence of window sizes and viewports, window states, pointer and key
+// events (the hand's own times and fractional positions too), frames, clock steps and changes of
+// mode on the real modules, with the stand-in GLUT clock, and checks after every frame that the
+// rotation is still a rotation and that frames keep coming exactly while the trackball spins in a
+// window that can be seen. In follow mode the model beside it predicts a release's spin from the
+// hand's own motions, mapped onto the sphere by its own arithmetic, and checks that a spin turns
+// the way the hand last went.
 #include "trackball_state.h"
 #include <zelm3d/trackball.h>
 #include "app.h"
@@ -70,6 +70,11 @@ struct Expected {
     int last_time = 0;
     double last_ms = 0; // on the fine clock, for follow mode
     int width = 300, height = 300;
+    // The trackball's area within the window: its top left corner, and whether presses outside
+    // it are another part's, with the release of such a press still to come.
+    int left = 0, top = 0;
+    bool bounded = false;
+    bool pressed_outside = false;
     // Follow mode's hand since its press: its last sphere point, the axis of its latest step
     // that turned, and whether every step went the latest step's way.
     bool point_set = false;
@@ -115,11 +120,15 @@ void fail(const char *what) {
     std::abort();
 }
 
-// The sphere point of pixel (x, y) in a width x height window: the cosine height profile, each
-// component rounded to single precision, as the trackball is specified to map it.
-void sphere_point(int x, int y, int width, int height, double p[3]) {
-    const float vx = static_cast<float>((2.0 * x - width) / width);
-    const float vy = static_cast<float>((static_cast<double>(height) - 2.0 * y) / height);
+// The sphere point of pixel (x, y) of the window in the trackball's area of width x height from
+// (left, top): the cosine height profile, each component rounded to single precision, as the
+// trackball is specified to map it, positions a billion pixels off or farther held there.
+void sphere_point(double x, double y, int width, int height, double p[3]) {
+    const double held = 1e9;
+    const double x_in = std::clamp(x - expected.left, -held, held);
+    const double y_in = std::clamp(y - expected.top, -held, held);
+    const float vx = static_cast<float>((2.0 * x_in - width) / width);
+    const float vy = static_cast<float>((static_cast<double>(height) - 2.0 * y_in) / height);
     const double d = std::sqrt(static_cast<double>(vx) * vx + static_cast<double>(vy) * vy);
     const float t = d < 1.0 ? static_cast<float>(d) : 1.0f;
     const float vz = static_cast<float>(std::cos(1.570796325 * t));
@@ -329,13 +338,26 @@ bool hand_went_one_way() {
     return true;
 }
 
-void trackball_button(int button, int state, int x, int y) {
+void trackball_button(int button, int state, double x, double y) {
     if (button != GLUT_MIDDLE_BUTTON) {
         return;
     }
     const int now = glut_stand_in.elapsed_ms;
     const double now_ms = glut_stand_in.clock_ms;
+    const bool outside =
+        expected.bounded &&
+        !(x >= expected.left && x < static_cast<double>(expected.left) + expected.width &&
+          y >= expected.top && y < static_cast<double>(expected.top) + expected.height);
+    if (state == GLUT_DOWN && outside) {
+        expected.pressed_outside = !expected.dragging; // not the trackball's press
+        return;
+    }
+    if (state == GLUT_UP && expected.pressed_outside && !expected.dragging) {
+        expected.pressed_outside = false; // nor its release
+        return;
+    }
     if (state == GLUT_DOWN) {
+        expected.pressed_outside = false;
         expected.dragging = true;
         expected.hand_timed = false;
         expected.last_time = now;
@@ -515,6 +537,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     double hand_clock = 1e9;
     while (in.size > 0) {
         const uint8_t code = in.byte();
+        if (code == 255) {
+            // A viewport anywhere, of any size, in the window or not.
+            const int x = in.number(), y = in.number(), width = in.number(), height = in.number();
+            gltb_set_viewport(x, y, width, height);
+            expected.left = x;
+            expected.top = y;
+            expected.bounded = true;
+            expected.width = width;
+            expected.height = height;
+            continue;
+        }
         if (code >= 247) {
             // An event with the hand's own time: mostly a few milliseconds on, now and then any
             // time at all, one that is not a number included; fractional positions.
@@ -540,13 +573,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                 const int button = code % 2 == 0 ? GLUT_MIDDLE_BUTTON : GLUT_LEFT_BUTTON;
                 if (button == GLUT_MIDDLE_BUTTON) {
                     if (pressed) {
-                        trackball_button(button, GLUT_DOWN, static_cast<int>(x),
-                                         static_cast<int>(y));
+                        trackball_button(button, GLUT_DOWN, x, y);
                         expected.hand_timed = true;
                         expected.one_way = false;
                     } else {
                         expected.hand_timed = expected.hand_timed || expected.dragging;
-                        trackball_button(button, GLUT_UP, static_cast<int>(x), static_cast<int>(y));
+                        trackball_button(button, GLUT_UP, x, y);
                     }
                 }
                 gltb_on_button_at(button, pressed, x, y, time);
@@ -558,6 +590,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         case 0: {
             const int width = in.number(), height = in.number();
             gltb_resize(width, height);
+            expected.left = expected.top = 0;
+            expected.bounded = false;
             expected.width = width;
             expected.height = height;
             break;
@@ -566,6 +600,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             const int width = in.number(), height = in.number();
             reshape(width, height);
             if (height != 0) {
+                expected.left = expected.top = 0;
+                expected.bounded = false;
                 expected.width = width;
                 expected.height = height;
             }

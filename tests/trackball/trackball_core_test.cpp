@@ -209,6 +209,37 @@ TEST_F(Core, ASwitchAfterKeyZerosSetUpIsKeyZeros) {
     EXPECT_TRUE(gltb_spinning());
 }
 
+// The core's calls for a program's camera and viewports: a trackball in the right half of a
+// GLFW window, a press in the left half turning nothing, and the frame of a camera looking down
+// from above that keeps the pivot where it is in the eye's coordinates while the model turns.
+TEST_F(Core, AViewportAndACameraOfTheProgramsOwn) {
+    set_up(1);
+    gltb_set_viewport(150, 0, 150, 300);
+    gltb_on_button(middle, true, 40, 150);
+    at(16);
+    gltb_on_motion(60, 150);
+    frame();
+    EXPECT_EQ(turn_about_y(), 0) << "a press outside the viewport dragged";
+    gltb_on_button(middle, false, 60, 150);
+
+    gltb_on_button(middle, true, 225, 150);
+    at(32);
+    gltb_on_motion(235, 150);
+    // From above: the eye at y = 10 looking down, with -z up the screen.
+    float view[16] = {1, 0, 0, 0, 0, 0, 1, 0, 0, -1, 0, 0, 0, 0, -10, 1};
+    const float pivot[3] = {1, 0, 2};
+    gltb_apply_to_view(view, pivot);
+    // The pivot stays 10 units ahead, a unit right and two down; the model turns about the eye's
+    // y axis, its x axis away from the eye, by the 12.18 degrees of 10 pixels from the centre of a
+    // window 150 pixels wide (where 300 pixels give 6.02).
+    EXPECT_NEAR(view[0] * pivot[0] + view[4] * pivot[1] + view[8] * pivot[2] + view[12], 1, 1e-5);
+    EXPECT_NEAR(view[1] * pivot[0] + view[5] * pivot[1] + view[9] * pivot[2] + view[13], -2, 1e-5);
+    EXPECT_NEAR(view[2] * pivot[0] + view[6] * pivot[1] + view[10] * pivot[2] + view[14], -10,
+                1e-5);
+    EXPECT_NEAR(view[5], 0, 1e-6) << "the model's y axis stays on the line of sight";
+    EXPECT_NEAR(std::atan2(view[2], view[0]) * 180 / 3.14159265358979, -12.18, 0.01);
+}
+
 TEST_F(Core, SetUpBeyondTheLimitAbortsNamingItAndATeardownFreesASlot) {
     for (intptr_t key = 0; key < gltb_capacity; key++) {
         set_up(100 + key);

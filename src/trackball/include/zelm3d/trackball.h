@@ -86,6 +86,12 @@ void gltb_teardown(void);
  * GLUT a drag turns nothing. */
 void gltb_resize(int width, int height);
 
+/* Sets the trackball's area within its window, in the pointer's coordinates with the origin at
+ * the window's top left, for a trackball in one viewport of a window: positions are mapped
+ * relative to it, a press outside it is not the trackball's (nor its release), and it replaces
+ * the size gltb_resize gives, which is the whole window's area. */
+void gltb_set_viewport(int x, int y, int width, int height);
+
 /* Folds the frame's turn into the rotation (the increment in degrees; in follow mode the steps
  * since the last frame and the spin's degrees per second times the milliseconds since it) and
  * multiplies the rotation onto the current GL matrix; call it once per frame. */
@@ -94,6 +100,17 @@ void gltb_apply(void);
 /* gltb_apply's fold, then matrix = matrix x rotation, with no GL call; once per frame in its
  * place, for a program's own matrices. */
 void gltb_apply_to(float matrix[16]);
+
+/* gltb_apply_to's fold, then model_view = T(e) x rotation x T(-e) x model_view, where e is the
+ * point `pivot` of the model's own coordinates (its origin where null) carried into eye
+ * coordinates by model_view, an affine model-view matrix: the model turns about the pivot in the
+ * eye's axes, however the program's camera is turned. With no rotation in model_view and the
+ * origin as pivot, the same as gltb_apply_to. Once per frame in its place, with no GL call. */
+void gltb_apply_to_view(float model_view[16], const float pivot[3]);
+
+/* gltb_apply's fold, then the same turn as gltb_apply_to_view's on GL's model-view matrix, for a
+ * camera of the program's own set on GL's matrix stack: GLUT's alone. */
+void gltb_apply_in_view(const float pivot[3]);
 
 /* Writes the accumulated rotation, with no fold and no GL call: for several models in a frame
  * after one gltb_apply_to, or for keeping a view. */
