@@ -1,37 +1,75 @@
-/* An SDL 2 window with a lit cyan cube drawn by a shader in an OpenGL 2.1 context, with no
- * fixed-function matrix call, turned by Zelm 3D's core library in follow mode. Drag with the
- * middle button, or with the left button while Shift is held; let go while still moving and the
- * cube keeps spinning. The loop waits for events while nothing moves, and draws continuously
- * only while the cube spins. Escape quits; a GL error ends it with status 3.
+/* An SDL 2 window with a lit cyan cube drawn with fixed-function GL, as most SDL and GLFW
+ * programs of GL 2.1 draw, turned by Zelm 3D's core library in follow mode: the core's turn goes
+ * onto GL's own model-view matrix. Drag with the middle button, or with the left button while
+ * Shift is held; let go while still moving and the cube keeps spinning. The loop waits for
+ * events while nothing moves, and draws continuously only while the cube spins. Escape quits; a
+ * GL error ends it with status 3.
  *
  *     cc sdl_cube.c $(pkg-config --cflags --libs zelm3d-trackball-core sdl2 gl) -o sdl_cube
- *
- * It needs a GL library that exports GL 2.1's calls, as Mesa's does.
  */
-#define GL_GLEXT_PROTOTYPES
 #include <zelm3d/trackball.h>
 
 #include <SDL.h>
 #include <SDL_opengl.h>
 
 #include <stdio.h>
+#include <stdlib.h>
 
-#include "shader_cube.h"
+/* Ends the program with status 3 if GL reports an error, saying where. */
+static void check_gl(const char *where) {
+    const GLenum error = glGetError();
+    if (error != GL_NO_ERROR) {
+        fprintf(stderr, "sdl_cube: GL error 0x%04x %s\n", error, where);
+        exit(3);
+    }
+}
 
-static GLuint program;
-static GLint model_view_at, projection_at;
+/* A cube of edge 2 about the origin: each face's normal and its corners, counterclockwise seen
+ * from outside. */
+static void draw_cube(void) {
+    static const GLfloat normals[6][3] = {{0, 0, 1},  {0, 0, -1}, {1, 0, 0},
+                                          {-1, 0, 0}, {0, 1, 0},  {0, -1, 0}};
+    static const GLfloat corners[6][4][3] = {{{-1, -1, 1}, {1, -1, 1}, {1, 1, 1}, {-1, 1, 1}},
+                                             {{1, -1, -1}, {-1, -1, -1}, {-1, 1, -1}, {1, 1, -1}},
+                                             {{1, -1, 1}, {1, -1, -1}, {1, 1, -1}, {1, 1, 1}},
+                                             {{-1, -1, -1}, {-1, -1, 1}, {-1, 1, 1}, {-1, 1, -1}},
+                                             {{-1, 1, 1}, {1, 1, 1}, {1, 1, -1}, {-1, 1, -1}},
+                                             {{-1, -1, -1}, {1, -1, -1}, {1, -1, 1}, {-1, -1, 1}}};
+    glBegin(GL_QUADS);
+    for (int f = 0; f < 6; f++) {
+        glNormal3fv(normals[f]);
+        for (int c = 0; c < 4; c++) {
+            glVertex3fv(corners[f][c]);
+        }
+    }
+    glEnd();
+}
 
 static void draw(SDL_Window *window) {
     int width, height;
-    float model_view[16];
     SDL_GL_GetDrawableSize(window, &width, &height);
     if (height == 0) {
         return;
     }
-    cube_model_view(model_view);
-    gltb_apply_to(model_view);
-    cube_draw(width, height, model_view, model_view_at, projection_at);
-    cube_check_gl("sdl_cube", "in a frame");
+    glViewport(0, 0, width, height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    const double aspect = (double)width / height;
+    glFrustum(-0.414 * aspect, 0.414 * aspect, -0.414, 0.414, 1.0, 20.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glTranslatef(0, 0, -6);
+
+    /* The frame's turn on GL's model-view matrix: read it, turn it about the model's origin in the
+     * eye's axes, load it back. */
+    float model_view[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, model_view);
+    gltb_apply_to_view(model_view, NULL);
+    glLoadMatrixf(model_view);
+
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    draw_cube();
+    check_gl("in a frame");
     SDL_GL_SwapWindow(window);
 }
 
@@ -103,14 +141,14 @@ int main(void) {
         return 1;
     }
     SDL_GL_SetSwapInterval(1);
-    program = cube_program("sdl_cube", cube_vertex_shader_120, cube_fragment_shader_120);
-    model_view_at = glGetUniformLocation(program, "model_view");
-    projection_at = glGetUniformLocation(program, "projection");
-    glUseProgram(program);
-    cube_buffer();
+    /* A light from the eye on a cyan material, ambient and diffuse. */
+    static const GLfloat cyan[4] = {0.1f, 0.8f, 0.8f, 1.0f};
+    glMaterialfv(GL_FRONT, GL_AMBIENT_AND_DIFFUSE, cyan);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_LIGHT0);
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_CULL_FACE);
-    cube_check_gl("sdl_cube", "at the start");
+    check_gl("at the start");
 
     int width, height;
     SDL_GetWindowSize(window, &width, &height);

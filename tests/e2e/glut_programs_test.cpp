@@ -7,7 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/keysym.h>
+
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -231,8 +235,8 @@ class ClosingASpinningWindow : public ::testing::TestWithParam<Closing> {};
 TEST_P(ClosingASpinningWindow, LeavesTheProgramAtRest) {
     const Closing &c = GetParam();
     ViewerRun run;
-    run.program = ZELM3D_CLOSING_WINDOW;
-    run.title = "Closing: first";
+    run.program = ZELM3D_CUBE_WINDOWS;
+    run.title = "Cubes: first";
     std::vector<std::string> args;
     if (c.follow) {
         args.push_back("follow");
@@ -245,7 +249,7 @@ TEST_P(ClosingASpinningWindow, LeavesTheProgramAtRest) {
     if (HasFatalFailure()) {
         return;
     }
-    const Window second = window_wait(run.display(), "Closing: second", patient(10000));
+    const Window second = window_wait(run.display(), "Cubes: second", patient(10000));
     ASSERT_NE(second, 0u);
     ASSERT_TRUE(window_move(run.display(), second, 420, 100));
 
@@ -281,5 +285,156 @@ INSTANTIATE_TEST_SUITE_P(Ways, ClosingASpinningWindow,
                                            Closing{"FollowClosed", true, false, true},
                                            Closing{"FollowClosedTornDown", true, true, true}),
                          [](const auto &info) { return info.param.name; });
+
+// The camera example's two viewports in its 600 x 300 window: the circling camera's on the right,
+// where the trackball is, the fixed camera's on the left.
+constexpr Area right_half = {300, 0, 600, 300};
+constexpr Area left_half = {0, 0, 300, 300};
+
+// Where the pixels of a colour lie within an area: their mean position and their count.
+struct Spot {
+    double x = 0, y = 0;
+    int pixels = 0;
+};
+
+Spot spot(const Image &image, const Area &area, bool (*colour)(Colour)) {
+    Spot s;
+    for (int y = area.top; y < area.bottom && y < image.height; y++) {
+        for (int x = area.left; x < area.right && x < image.width; x++) {
+            if (colour(image.at(x, y))) {
+                s.x += x;
+                s.y += y;
+                s.pixels++;
+            }
+        }
+    }
+    if (s.pixels > 0) {
+        s.x /= s.pixels;
+        s.y /= s.pixels;
+    }
+    return s;
+}
+
+// The model's yellow ball, at its pivot, and its red ball, lit from the eye.
+bool yellow(Colour c) {
+    return c.r > 120 && c.g > 100 && c.b < 60;
+}
+bool red(Colour c) {
+    return c.r > 100 && c.g < 50 && c.b < 50;
+}
+
+class CameraExample : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        run.program = ZELM3D_CAMERA_EXAMPLE;
+        run.title = "Camera";
+        run.start({}, errors.path.c_str());
+        if (HasFatalFailure() || IsSkipped()) {
+            return;
+        }
+        // Both viewports drawn, both balls in sight in each.
+        ASSERT_TRUE(wait_for_picture(
+            run.display(), run.window,
+            [](const Image &i) {
+                return i.width == 600 && spot(i, right_half, yellow).pixels > 50 &&
+                       spot(i, right_half, red).pixels > 20 &&
+                       spot(i, left_half, yellow).pixels > 50;
+            },
+            patient(10000), &run.first))
+            << "the model is not in both viewports";
+    }
+
+    // The picture once it has held still for 300 ms.
+    Image settled() {
+        Image still;
+        EXPECT_TRUE(wait_for_still(run.display(), run.window, 300, patient(5000), &still));
+        return still;
+    }
+
+    ErrorLog errors;
+    ViewerRun run;
+};
+
+// A drag rightwards in the circling camera's viewport, which looks down on the scene from one
+// side: the red ball goes right with the hand and neither up nor down, and the yellow ball, the
+// pivot, stays where it is.
+TEST_F(CameraExample, ADragTurnsTheModelWithTheHandAboutItsPivotWhateverTheCamera) {
+    const Image before = settled();
+    const Image turned = slow_drag(run, {middle_button, false, 450, 150, 6, 0, 5});
+    const Spot yellow_before = spot(before, right_half, yellow),
+               yellow_after = spot(turned, right_half, yellow);
+    const Spot red_before = spot(before, right_half, red),
+               red_after = spot(turned, right_half, red);
+    EXPECT_NEAR(yellow_after.x, yellow_before.x, 1.5) << "the pivot moved";
+    EXPECT_NEAR(yellow_after.y, yellow_before.y, 1.5) << "the pivot moved";
+    const double right = red_after.x - red_before.x, down = red_after.y - red_before.y;
+    EXPECT_GT(right, 4) << "the red ball did not follow the hand rightwards";
+    EXPECT_LT(std::abs(down), 0.15 * right) << "the red ball went " << down << " pixels down";
+    std::printf("a drag of 30 pixels: the red ball %.1f right, %.1f down; the pivot %.2f, %.2f\n",
+                right, down, yellow_after.x - yellow_before.x, yellow_after.y - yellow_before.y);
+}
+
+// The same after the camera has gone round to the front and higher up: the model still follows
+// the hand; and a drag in the left viewport, which is not the trackball's, turns nothing.
+TEST_F(CameraExample, AfterTheCameraCirclesTheModelStillFollowsAndTheOtherViewportTurnsNothing) {
+    pointer_move(run.display(), run.window, 450, 150); // keys go to the window under the pointer
+    for (const unsigned long key : {XK_Left, XK_Left, XK_Up, XK_Up}) {
+        key_tap(run.display(), key);
+    }
+    Image before;
+    ASSERT_TRUE(wait_for_change(run.display(), run.window, run.first, patient(5000), &before));
+    before = settled();
+    EXPECT_GT(differing(run.first, before, right_half, true), 1000) << "the camera did not move";
+
+    // In the left viewport: a press, steps and a slow release, and nothing turns.
+    pointer_move(run.display(), run.window, 150, 150);
+    pointer_button(run.display(), middle_button, true);
+    for (int i = 1; i <= 5; i++) {
+        hold_for(20);
+        pointer_move(run.display(), run.window, 150 + 6 * i, 150);
+    }
+    hold_for(100);
+    pointer_button(run.display(), middle_button, false);
+    EXPECT_EQ(settled(), before) << "a drag outside the trackball's viewport turned the model";
+
+    const Image turned = slow_drag(run, {middle_button, false, 450, 150, 6, 0, 5});
+    const Spot red_before = spot(before, right_half, red),
+               red_after = spot(turned, right_half, red);
+    const double right = red_after.x - red_before.x, down = red_after.y - red_before.y;
+    EXPECT_GT(right, 4) << "the red ball did not follow the hand rightwards";
+    EXPECT_LT(std::abs(down), 0.15 * right) << "the red ball went " << down << " pixels down";
+    EXPECT_NEAR(spot(turned, right_half, yellow).x, spot(before, right_half, yellow).x, 1.5)
+        << "the pivot moved";
+}
+
+TEST_F(CameraExample, AFlickSpinsTheModelAndEscapeEndsIt) {
+    quick_drag(run, {middle_button, false, 450, 150, 6, 0, 6});
+    EXPECT_TRUE(keeps_spinning(run)) << "the model does not spin";
+    EXPECT_EQ(run.escape(), 0) << errors.text();
+    EXPECT_EQ(errors.text(), "");
+}
+
+// A program with a loop of its own, glutMainLoopEvent() over and over, where GLUT never runs the
+// idle callback: the loop asks for a spin's frames itself, and a flick spins until a slow click.
+TEST(OwnLoop, AFlickSpinsUntilASlowClickAndEscapeEndsTheLoop) {
+    ViewerRun run;
+    run.program = ZELM3D_CUBE_WINDOWS;
+    run.title = "Cubes: first";
+    ErrorLog errors;
+    run.start({"own-loop"}, errors.path.c_str());
+    if (HasFatalFailure()) {
+        return;
+    }
+    quick_drag(run, {middle_button, false, 150, 150, 6, 0, 6});
+    EXPECT_TRUE(keeps_spinning(run)) << "the cube does not spin";
+    pointer_button(run.display(), middle_button, true);
+    hold_for(100); // well over follow mode's 50 ms
+    pointer_button(run.display(), middle_button, false);
+    Image still, later;
+    ASSERT_TRUE(wait_for_still(run.display(), run.window, 200, patient(5000), &still));
+    EXPECT_TRUE(wait_for_still(run.display(), run.window, 500, patient(3000), &later));
+    EXPECT_EQ(later, still) << "the cube still spins after a slow click";
+    EXPECT_EQ(run.escape(), 0) << errors.text();
+}
 
 } // namespace
