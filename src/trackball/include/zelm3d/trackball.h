@@ -7,7 +7,8 @@
  *                          neither GLUT nor GL, gltb_select chooses the trackball, nothing is
  *                          posted, the program draws while gltb_spinning() is true, and follow
  *                          mode is on from the start. gltb_setup, gltb_apply,
- *                          gltb_on_window_status and gltb_use_idle are GLUT's alone.
+ *                          gltb_apply_in_view, gltb_on_window_status and gltb_use_idle are
+ *                          GLUT's alone.
  * Pixels are the pointer's, with the origin at the top left, times are milliseconds and angles
  * degrees; matrices are 16 floats in GL's column-major order. man 3 zelm3d-trackball tells the
  * whole contract: the two modes, the idle callback, several windows, shaders, and what is
@@ -22,6 +23,8 @@
  *     reshape(w, h):  gltb_resize(w, h);        then the program's viewport and projection
  *     display():      glPushMatrix(); gltb_apply(); draw the model; glPopMatrix(); swap
  *                     or: gltb_apply_to(model_view); draw with it
+ *                     with a camera of the program's own: gltb_apply_in_view(pivot) or
+ *                     gltb_apply_to_view(model_view, pivot), where the matrix is complete
  *     mouse(b, s, x, y):  gltb_on_mouse(b, s, x, y); glutPostRedisplay();
  *     motion(x, y):       gltb_on_motion(x, y); glutPostRedisplay();
  *     glutWindowStatusFunc(gltb_on_window_status);   or hand the status on from the program's own
@@ -40,10 +43,11 @@
  * release rules and follow mode's spin then read the hand's own times, whatever the frame rate.
  *
  * Of GLUT's callbacks the trackball touches only the idle callback, and only while the spin and
- * idle switches are on. Before any gltb_setup or gltb_setup_without_gl, every call but the
- * switches (gltb_select, gltb_set_spin, gltb_set_follow, gltb_use_idle) and gltb_any_spinning
- * aborts with "call gltb_setup first"; after one, a call from a window without a trackball of its
- * own does nothing.
+ * idle switches are on; GLUT runs it only inside glutMainLoop, so a loop of the program's own
+ * around glutMainLoopEvent posts a redisplay while gltb_any_spinning(). Before any gltb_setup or
+ * gltb_setup_without_gl, every call but the switches (gltb_select, gltb_set_spin, gltb_set_follow,
+ * gltb_use_idle) and gltb_any_spinning aborts with "call gltb_setup first"; after one, a call from
+ * a window without a trackball of its own does nothing.
  */
 #ifndef ZELM3D_TRACKBALL_H
 #define ZELM3D_TRACKBALL_H
@@ -62,8 +66,10 @@ extern "C" {
 #define GLTB_UP 1
 
 /* Makes trackball `key` the current one for the calls that follow: a window's index, or its
- * pointer cast to intptr_t; key 0 is current at the start. Each key has its own set-up and
- * switches. With GLUT it does nothing: the current window selects. */
+ * pointer cast to intptr_t. Key 0 is a key as any other, current until the first selection;
+ * switches thrown before any selection and before key 0's set-up are every set-up's, and take no
+ * slot. Each key has its own set-up and switches. With GLUT it does nothing: the current window
+ * selects. */
 void gltb_select(intptr_t key);
 
 /* Gives the current window a trackball driven by GLUT button `button`, with the identity
@@ -76,8 +82,9 @@ void gltb_setup(int button);
  * only set-up without GLUT, where `button` is in the toolkit's own numbers. At most 16 keys. */
 void gltb_setup_without_gl(int button);
 
-/* Frees the current window's (or key's) trackball and its switches, for a window about to be
- * destroyed: a spin's idle callback never asks for frames of a window that is gone. */
+/* Frees the current window's (or key's) trackball and its switches, so that its slot is free for
+ * another window: before glutDestroyWindow, and from glutCloseFunc's callback. A spinning window
+ * that goes away without it costs no frames, but keeps its slot. */
 void gltb_teardown(void);
 
 /* Records the window's size in the pointer's coordinates (pixels in GLUT; GLFW's screen
@@ -131,9 +138,10 @@ void gltb_set_spin(bool enabled);
  * spin, keeps a step not yet drawn, and times the hand from the change. */
 void gltb_set_follow(bool on);
 
-/* Chooses whether a spin asks for its frames through GLUT's idle callback (true, the default);
- * with false the trackball never touches it, and the spin shows in the frames the program draws
- * itself while gltb_spinning() is true. */
+/* Chooses whether the current window's spin asks for its frames through GLUT's idle callback
+ * (true, the default); with false it never does, and the spin shows in the frames the program
+ * draws itself while gltb_spinning() is true. GLUT has one idle callback: the trackball leaves it
+ * alone only where every window with a trackball says false. */
 void gltb_use_idle(bool enabled);
 
 /* Whether the current window's model spins, so that a program drawing its own frames knows to
