@@ -136,6 +136,7 @@ class CoreProfile : public ::testing::Test {
     void SetUp() override {
         run.program = ZELM3D_CORE_PROFILE_EXAMPLE;
         run.title = "Core profile";
+        run.settle_first = false; // its own animation never holds still
         run.start({}, errors.path.c_str());
     }
 

@@ -165,6 +165,10 @@ struct ViewerRun {
         return server.display;
     }
 
+    // Whether the first frame is taken once the picture holds still, as for any program that
+    // draws nothing at rest.
+    bool settle_first = true;
+
     // What the run does on the server before the program starts; nothing, unless asked.
     std::function<void()> before_start = [] {};
 
@@ -206,6 +210,12 @@ struct ViewerRun {
             patient(10000), &first))
             << "no first frame; last seen: "
             << picture_at(first, first.width / 2, first.height / 2);
+        // The first frame once drawn whole: a busy machine may show a picture on its way, such
+        // as one with a strip the move exposed and no frame has yet filled.
+        if (settle_first) {
+            ASSERT_TRUE(wait_for_still(display(), window, 200, patient(5000), &first))
+                << "the first frame does not hold still";
+        }
     }
 
     // Presses Escape over the window; the program's exit status, or -1 if it does not end.
@@ -239,13 +249,20 @@ inline void keep_picture(const Image &image, const std::string &name) {
     EXPECT_TRUE(out.good()) << "could not write " << name << ".ppm into " << folder;
 }
 
-// The window is 300 x 300 and its first frame the front face head-on: the 144-pixel square.
+// The window is 300 x 300 and its first frame the front face head-on: the 144-pixel square,
+// waited for, however busy the machine.
 inline void expect_the_first_frame(const ViewerRun &run) {
     int width, height;
     window_size(run.display(), run.window, &width, &height);
     EXPECT_EQ(width, 300);
     EXPECT_EQ(height, 300);
-    EXPECT_EQ(square_faults(run.first, 78, 221, 78, 221), 0);
+    Image first;
+    EXPECT_TRUE(wait_for_picture(
+        run.display(), run.window,
+        [](const Image &i) { return i.width == 300 && square_faults(i, 78, 221, 78, 221) == 0; },
+        patient(5000), &first))
+        << "faults: " << (first.width == 300 ? square_faults(first, 78, 221, 78, 221) : -1);
+    EXPECT_EQ(first, run.first) << "the first frame changed by itself";
 }
 
 // A drag of `button` (with Shift held around it if asked) from (x, y) along `steps` of
