@@ -183,13 +183,18 @@ mergeInto(LibraryManager.library, {
         {{{ makeDynCall('vii', 'GLUT.motionFunc') }}}(Browser.mouseX, Browser.mouseY);
       }));
       // The mouse's samples during a drag, wherever the pointer is: GLUT follows its drag off the
-      // canvas too. Pointer events come before the mouse events that GLUT takes.
-      window.addEventListener('pointermove', zelm3dCaught(function(event) {
+      // canvas too. Pointer events come before the mouse events that GLUT takes, so the release's
+      // own sample, at the time the hand let go, comes before GLUT's release: the release is
+      // timed on the hand's clock however late the page takes it.
+      function mouseSamples(event) {
         if (event.pointerType == 'mouse' && GLUT.buttons != 0) zelm3dHandSamples(event);
-      }));
+      }
+      window.addEventListener('pointermove', zelm3dCaught(mouseSamples));
+      window.addEventListener('pointerup', zelm3dCaught(mouseSamples));
       canvas.addEventListener('pointerup', zelm3dCaught(function(event) {
         if (event.pointerId !== pointer.id) return;
         pointer.id = null;
+        zelm3dHandSamples(event); // the lift's place and time, before the release
         at(event);
         button(1/*GLUT_UP*/);
       }));

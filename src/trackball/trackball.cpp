@@ -478,6 +478,7 @@ static void gltb_take_hand_clock(GltbTrackball &t, const GltbWhen &when) {
     const double offset = when.hand_ms - when.clock_ms;
     b.hand_timed = true;
     b.last_ms += offset;
+    b.moved_ms += offset;
     if (t.switches.follow) {
         gltb_follow_shift(t.following, offset);
     }
@@ -497,6 +498,7 @@ static void gltb_press(double x, double y, const GltbWhen &when) {
     b.hand_timed = when.timed;
     b.timed_motions = false;
     b.last_ms = gltb_drag_ms(b, when);
+    b.moved_ms = b.last_ms;
     b.last_clock_ms = when.clock_ms;
     t.increment.last_time = when.host_ms;
     if (t.switches.follow) {
@@ -532,7 +534,7 @@ static void gltb_release(const GltbWhen &when) {
     // GLUT's clock, unsigned, so that a release just after its 32-bit milliseconds wrap is still
     // quick; the program's own times as they are.
     const double since_last =
-        b.hand_timed ? ms - b.last_ms
+        b.hand_timed ? ms - b.moved_ms
                      : static_cast<double>(static_cast<uint32_t>(when.host_ms) -
                                            static_cast<uint32_t>(t.increment.last_time));
     if (t.switches.spin && gltb_default_release(t.increment, since_last)) {
@@ -560,18 +562,27 @@ static void gltb_motion(double x, double y, const GltbWhen &when) {
     gltb_take_hand_clock(t, when);
     b.timed_motions = b.timed_motions || when.timed;
     const double ms = gltb_drag_ms(b, when);
+    // A motion with the hand's time that does not move, such as the sample a page hands on at
+    // the release, is the hand at rest at that time: follow mode keeps it as a position at rest,
+    // and the default mode takes no step from it, its increment and its last movement's time
+    // kept, so that the release after it is timed by it and judged by the last movement.
+    const bool at_rest = when.timed && b.point_set && q.x == b.last_point.x &&
+                         q.y == b.last_point.y && q.z == b.last_point.z;
     // A press while the window had no area left this drag no point to step from, so its first
     // step only finds one.
     if (t.switches.follow) {
         gltb_follow_step(t.following, b.point_set ? b.last_point : q, q, ms);
-    } else if (b.point_set) {
+    } else if (b.point_set && !at_rest) {
         gltb_default_step(t.increment, b.last_point, q);
     }
     b.point_set = true;
     b.last_point = q;
     b.last_ms = ms;
     b.last_clock_ms = when.clock_ms;
-    t.increment.last_time = when.host_ms;
+    if (!at_rest) {
+        b.moved_ms = ms;
+        t.increment.last_time = when.host_ms;
+    }
     gltb_host_step_taken();
 }
 

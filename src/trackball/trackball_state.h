@@ -49,6 +49,7 @@ struct GltbBall {
     bool hand_timed = false;
     bool timed_motions = false; // a motion came with the hand's time in this drag
     double last_ms = 0;         // of the drag's last event, on its clock
+    double moved_ms = 0;        // of its press or its last motion that was not at rest
     double last_clock_ms = 0;   // the fine clock at that event
 };
 

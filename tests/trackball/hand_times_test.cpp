@@ -129,6 +129,45 @@ TEST_P(HandTimes, PlainCallsBesideTimedOnesChangeNothing) {
     EXPECT_TRUE(gltb_spinning());
 }
 
+// The page's glue hands the release's own sample, where the hand let go, before the plain
+// release that GLUT's callback makes, however late the page takes them both: the release is
+// timed by it, and judged by the hand's last movement. Plain press and release, timed motions
+// a 60 Hz frame apart of the hand's that come 60 ms apart, as on a busy page; a flick spins, in
+// the default mode with its last step, and a hand held still for 100 ms before it lets go does
+// not. So too where the motions come plain, 10 ms apart, and the release's sample alone has a
+// time.
+TEST_P(HandTimes, TheReleasesOwnSampleTimesAPlainRelease) {
+    const auto drag = [](double held_ms, bool timed_motions = true) {
+        at(0);
+        gltb_on_mouse(middle, GLUT_DOWN, 150, 150);
+        double hand = hand_clock;
+        for (int i = 1; i <= 4; i++) {
+            at((timed_motions ? 60.0 : 10.0) * i);
+            hand += 16.7;
+            if (timed_motions) {
+                gltb_on_motion_at(150 + 6 * i, 150, hand);
+            }
+            gltb_on_motion(150 + 6 * i, 150);
+        }
+        at((timed_motions ? 60.0 : 10.0) * 4 + 1 + held_ms);
+        gltb_on_motion_at(174, 150, hand + 1 + held_ms);
+        at((timed_motions ? 60.0 : 10.0) * 4 + 1.01 + held_ms);
+        gltb_on_mouse(middle, GLUT_UP, 174, 150);
+        return gltb_spinning();
+    };
+    EXPECT_TRUE(drag(0));
+    const Matrix released = trackball_frame();
+    at(60.0 * 4 + 17);
+    EXPECT_GT(turn_between(released, trackball_frame()).degrees, 0.5)
+        << "a spin that turns nothing";
+    SetUp();
+    EXPECT_FALSE(drag(100));
+    SetUp();
+    EXPECT_TRUE(drag(0, false)) << "plain motions";
+    SetUp();
+    EXPECT_FALSE(drag(100, false)) << "plain motions";
+}
+
 // A press with a time and motions without: the drag is on the hand's clock, each plain motion
 // placed on it by the library's clock since the press, so the quick release is the hand's.
 TEST_P(HandTimes, APlainMotionInADragOnTheHandsClockIsTimedByTheLibrarysClockSince) {

@@ -89,6 +89,20 @@ export async function open(browser, url, device, script) {
     };
     requestAnimationFrame(count);
   });
+  // ZELM3D_WEB_BUSY_FRAMES, "20-50" say, keeps the page's main thread busy for that many
+  // milliseconds every frame, at random within the range, as a heavy page or a slow machine
+  // would: the suite passes as it is.
+  const busy = process.env.ZELM3D_WEB_BUSY_FRAMES?.match(/^(\d+)-(\d+)$/);
+  if (busy) {
+    await page.evaluateOnNewDocument((low, high) => {
+      const work = () => {
+        const until = performance.now() + low + Math.random() * (high - low);
+        while (performance.now() < until);
+        requestAnimationFrame(work);
+      };
+      requestAnimationFrame(work);
+    }, Number(busy[1]), Number(busy[2]));
+  }
   if (script) await page.evaluateOnNewDocument(script);
   if (device?.viewport) await page.emulate(device);
   else await page.setViewport(device ?? { width: 400, height: 400 });
@@ -265,18 +279,33 @@ export async function slowDrag(view, { shift = false } = {}) {
   await frames(page, 3);
 }
 
-// A flick: a step every frame, as a hand's motion reaches the page, and the last step and the
-// release together.
+// The hand's own clock for input sent through CDP: each event carries the time the hand made it,
+// `ms` after the one before, however long the round trips to a busy page take. CDP takes seconds
+// since the epoch, and the page's timeStamp follows them.
+export function handClock() {
+  let seconds = Date.now() / 1000;
+  return (ms) => (seconds += ms / 1000);
+}
+
+// A flick: a step every 60 Hz frame of the hand's, the page drawing a frame between them, and
+// the release a millisecond after the last step, each event at the hand's own time.
 export async function quickDrag(view) {
   const { page } = view;
   const at = await origin(view);
-  await page.mouse.move(at.x + 150, at.y + 150);
-  await page.mouse.down({ button: 'middle' });
+  const cdp = await page.createCDPSession();
+  const time = handClock();
+  const mouse = (type, x, ms, extra = {}) => cdp.send('Input.dispatchMouseEvent', {
+    type, x: at.x + x, y: at.y + 150, button: 'middle', buttons: 4, timestamp: time(ms), ...extra,
+  });
+  await mouse('mouseMoved', 150, 0, { button: 'none', buttons: 0 });
+  await mouse('mousePressed', 150, 16.7, { clickCount: 1 });
   for (let i = 1; i <= 4; i++) {
-    await page.mouse.move(at.x + 150 + 6 * i, at.y + 150);
+    await mouse('mouseMoved', 150 + 6 * i, 16.7);
     if (i < 4) await frames(page, 1);
   }
-  await page.mouse.up({ button: 'middle' });
+  await mouse('mouseReleased', 174, 1, { buttons: 0, clickCount: 1 });
+  await cdp.detach();
+  await page.mouse.move(at.x + 174, at.y + 150); // where puppeteer's own input goes on from
 }
 
 export async function changesOver(view, ms) {

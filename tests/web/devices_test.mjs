@@ -9,7 +9,7 @@ import assert from 'node:assert/strict';
 import { KnownDevices } from 'puppeteer-core';
 
 import {
-  blendedPixels, capture, differences, expectedConsole, frames, inSession, launch,
+  blendedPixels, capture, differences, expectedConsole, frames, handClock, inSession, launch,
   open as openPage,
   origin, pause, samePicture, sample, slowDrag, spinning, squareFaults,
 } from './browser.mjs';
@@ -26,17 +26,21 @@ const phones = [
 ];
 
 // Fingers on the page's touch screen, at CSS pixels of the viewport: `down`, `move` and `lift`
-// take the points of every finger on the screen, in order, as [x, y]; `pinch` spreads two
-// fingers apart about (x, y), 16 pixels a frame for 10 frames.
+// take the points of every finger on the screen, in order, as [x, y], and the milliseconds of
+// the hand's own since its last event (a 60 Hz frame's unless given), which the event carries
+// however long the page takes it; `pinch` spreads two fingers apart about (x, y), 16 pixels a
+// frame for 10 frames.
 async function touchscreen(page) {
   const session = await page.createCDPSession();
-  const send = (type, points) => session.send('Input.dispatchTouchEvent', {
-    type, touchPoints: points.map(([x, y], id) => ({ x, y, id })),
+  const time = handClock();
+  const send = (type, points, ms) => session.send('Input.dispatchTouchEvent', {
+    type, touchPoints: points.map(([x, y], id) => ({ x, y, id })), timestamp: time(ms),
   });
+  const frame = 16.7;
   const fingers = {
-    down: (points) => send('touchStart', points),
-    move: (points) => send('touchMove', points),
-    lift: (points = []) => send('touchEnd', points),
+    down: (points, ms = frame) => send('touchStart', points, ms),
+    move: (points, ms = frame) => send('touchMove', points, ms),
+    lift: (points = [], ms = frame) => send('touchEnd', points, ms),
     pinch: async (x, y) => {
       await fingers.down([[x - 20, y]]);
       await fingers.down([[x - 20, y], [x + 20, y]]);
@@ -60,7 +64,7 @@ async function stroke(page, fingers, at, holdMs) {
     await frames(page, 1);
   }
   if (holdMs > 0) await pause(holdMs);
-  await fingers.lift();
+  await fingers.lift([], holdMs > 0 ? holdMs : undefined);
 }
 
 // The page's zoom and scroll, as a visitor sees them.
@@ -132,7 +136,7 @@ describe('the web page on phones, tablets and high-density screens', () => {
       await frames(page, 2);
     }
     await pause(100);
-    await fingers.lift();
+    await fingers.lift([], 100);
     await frames(page, 3);
     assert.ok(!samePicture(await capture(view), first), 'the finger turned nothing');
     assert.deepEqual(await viewport(page), { scale: 1, scrollY: 0 });
@@ -176,7 +180,7 @@ describe('the web page on phones, tablets and high-density screens', () => {
     // moves, and lifts before it.
     await fingers.down([[at.x + 150, at.y + 150]]);
     await pause(100);
-    await fingers.down([[at.x + 150, at.y + 150], [at.x + 60, at.y + 60]]);
+    await fingers.down([[at.x + 150, at.y + 150], [at.x + 60, at.y + 60]], 100);
     await pause(100);
     const first = await capture(view);
     for (let i = 1; i <= 8; i++) {
@@ -185,7 +189,7 @@ describe('the web page on phones, tablets and high-density screens', () => {
     }
     await fingers.lift([[at.x + 150, at.y + 150]]);
     await pause(100);
-    await fingers.lift();
+    await fingers.lift([], 100);
     await frames(page, 3);
     assert.ok(samePicture(await capture(view), first), 'the second finger turned the cube');
 

@@ -134,7 +134,8 @@ describe("the page's glue for Emscripten's GLUT", () => {
 
   // Many pointer moves in one frame: Chromium hands the page one pointermove for them with every
   // sample in getCoalescedEvents, and GLUT's callback one motion. Each sample reaches the
-  // trackball's call with its own time and its fractional position in the window's pixels.
+  // trackball's call with its own time and its fractional position in the window's pixels, and
+  // the release's own sample comes before the release's callback.
   for (const ratio of [1, 2]) {
   it(`hands the trackball every sample the pointer took, at its own time and fractional position, at a ratio of ${ratio}`, async () => {
     const view = await probe(session, 'hand-samples', 'glue_probe',
@@ -156,8 +157,12 @@ describe("the page's glue for Emscripten's GLUT", () => {
     assert.ok(samples.length >= 20, `${samples.length} samples`);
     assert.ok(motions.length < samples.length / 2, `${motions.length} motions for ${samples.length} samples`);
     // Positions as the pointer took them, a fraction of a pixel and all, in the window's device
-    // pixels.
-    assert.deepEqual(samples.slice(-20).map(([x]) => x), Array.from({ length: 20 }, (_, i) => ratio * (101.25 + 1.25 * i)));
+    // pixels, and last the release's.
+    assert.deepEqual(samples.slice(-21, -1).map(([x]) => x), Array.from({ length: 20 }, (_, i) => ratio * (101.25 + 1.25 * i)));
+    assert.equal(samples.at(-1)[0], ratio * 125);
+    const last = view.lines.findLastIndex((l) => l.startsWith('sample '));
+    assert.deepEqual(view.lines.slice(last + 1).filter((l) => l.startsWith('button ')), ['button 1 1'],
+      'the release\'s sample comes before its callback');
     assert.ok(samples.every(([, y]) => y === ratio * 150.25), 'the row of the pointer');
     // Times in order, on the page's clock.
     assert.ok(samples.every(([, , t], i) => i === 0 || t >= samples[i - 1][2]), 'times in order');
