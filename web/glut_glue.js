@@ -4,17 +4,22 @@
  * where the browser's GLUT differs from the desktop's, so that the page behaves as the window:
  *
  * - glutWindowStatusFunc is missing: here the page's visibility is the window's status, so a
- *   hidden tab is a hidden window and the trackball asks for no spin frames. A new callback
- *   replaces the last, and NULL removes it.
+ *   hidden tab is a hidden window and the trackball asks for no spin frames, told when the loop
+ *   starts as freeglut tells it at the window's map. A new callback replaces the last, and NULL
+ *   removes it.
  * - GLUT's motion callback is handed the pointer's previous position: every drag step would come
  *   one event late, its first doing nothing and its last never arriving.
  * - The idle callback runs on a 4 ms timer, about 240 times a second for 60 drawn frames: here
  *   it runs once per animation frame, at the display's rate, in one loop however often it is
  *   set, and not at all in a hidden tab.
- * - The emulation's glBegin/glEnd keeps no current normal, and expects each vertex to carry the
- *   same attributes: a normal given once for many vertices, or outside glBegin, is lost, and a
- *   vertex without one aborts the frame. Here glNormal3f and glNormal3fv set a current normal
- *   and every vertex takes it, as desktop GL does, whichever of the calls a program mixes.
+ * - The emulation's glBegin/glEnd keeps no current normal, colour or texture coordinate, and
+ *   expects each vertex to carry the same attributes: a normal or a colour given once for many
+ *   vertices, or outside glBegin, is lost, and a vertex without one aborts the frame ("numVertexes
+ *   must be an integer"). Here glNormal*, glColor* and glTexCoord2* set GL's current values and
+ *   every vertex takes them, as desktop GL does, whichever of the calls a program mixes inside
+ *   glBegin and out. The emulation's lighting has no GL_COLOR_MATERIAL: here, while it is on,
+ *   the current colour is the material's ambient and diffuse colour (or what glColorMaterial
+ *   chose), once for each glBegin/glEnd, as the emulation's lighting takes the material whole.
  * - exit() halts the program but leaves its frames coming, and from a mouse, motion or idle
  *   callback it escapes as an uncaught exception: here the end of the program is the end of its
  *   frames and callbacks, from whichever callback it comes, and the page learns the status
@@ -261,11 +266,12 @@ mergeInto(LibraryManager.library, {
     zelm3dBackingStore.measure(true, true);
   },
 
-  // GLUT's loop begins with a reshape of the window as it is, its backing store in device pixels.
-  // From here a GLUT program lives on its events until it exits, with -sEXIT_RUNTIME too; one
-  // whose main returns without the loop ends there, as on the desktop.
+  // GLUT's loop begins with a reshape of the window as it is, its backing store in device pixels,
+  // and the window's status, as freeglut calls the callback when it maps the window. From here a
+  // GLUT program lives on its events until it exits, with -sEXIT_RUNTIME too; one whose main
+  // returns without the loop ends there, as on the desktop.
   glutMainLoop__deps: ['$Browser', '$zelm3dBackingStore', 'glutPostRedisplay',
-    '$runtimeKeepalivePush'],
+    '$runtimeKeepalivePush', '$zelm3dWindowStatus'],
   glutMainLoop__sig: 'v',
   glutMainLoop: function() {
     runtimeKeepalivePush();
@@ -274,6 +280,7 @@ mergeInto(LibraryManager.library, {
     } else {
       Browser.updateResizeListeners();
     }
+    if (zelm3dWindowStatus.listener) zelm3dWindowStatus.listener();
     _glutPostRedisplay();
     throw 'unwind';
   },
@@ -475,13 +482,102 @@ mergeInto(LibraryManager.library, {
     zelm3dNormal[1] = y;
     zelm3dNormal[2] = z;
   },
-  $zelm3dVertex__deps: ['$GLImmediate', '$zelm3dNormal'],
+  // GL's current colour and texture coordinate, kept as the normal is: from the first glBegin
+  // after a program gave one, every vertex of the glBegin carries it, so that a program that
+  // never gives one draws as before. `batch` is what the vertices of this glBegin carry, fixed at
+  // its first vertex.
+  $zelm3dCurrent__deps: ['$GLImmediate', '$GLEmulation'],
+  $zelm3dCurrent__postset: 'zelm3dCurrent.followColourMaterial();',
+  $zelm3dCurrent: {
+    colour: [1, 1, 1, 1],
+    texCoord: [0, 0],
+    given: {colour: false, texCoord: false},
+    batch: {colour: false, texCoord: false},
+    // GL_COLOR_MATERIAL, and the material's colours that glColorMaterial has the colour set
+    colourMaterial: false,
+    materialMode: 0x1602, // GL_AMBIENT_AND_DIFFUSE
+    setColour: function(r, g, b, a) {
+      var colour = zelm3dCurrent.colour;
+      colour[0] = Math.max(Math.min(r, 1), 0);
+      colour[1] = Math.max(Math.min(g, 1), 0);
+      colour[2] = Math.max(Math.min(b, 1), 0);
+      colour[3] = Math.max(Math.min(a, 1), 0);
+      zelm3dCurrent.given.colour = true;
+      // Arrays drawn without colours of their own take it too.
+      if (GLImmediate.clientColor) GLImmediate.clientColor.set(colour);
+      zelm3dCurrent.takeColour();
+    },
+    setTexCoord: function(u, v) {
+      zelm3dCurrent.texCoord[0] = u;
+      zelm3dCurrent.texCoord[1] = v;
+      zelm3dCurrent.given.texCoord = true;
+    },
+    takeColour: function() {
+      if (!zelm3dCurrent.colourMaterial) return;
+      var mode = zelm3dCurrent.materialMode, colour = zelm3dCurrent.colour;
+      if (mode == 0x1200 || mode == 0x1602) GLEmulation.materialAmbient.set(colour);
+      if (mode == 0x1201 || mode == 0x1602) GLEmulation.materialDiffuse.set(colour);
+      if (mode == 0x1202) GLEmulation.materialSpecular.set(colour);
+      if (mode == 0x1600) GLEmulation.materialEmission.set(colour);
+    },
+    // The emulation drops GL_COLOR_MATERIAL in its glEnable, glDisable and glIsEnabled, which it
+    // puts in place as the module loads: these go in front of them.
+    followColourMaterial: function() {
+      var enable = _glEnable, disable = _glDisable, isEnabled = _glIsEnabled;
+      _glEnable = _emscripten_glEnable = function(cap) {
+        if (cap != 0x0B57) return enable(cap);
+        zelm3dCurrent.colourMaterial = true;
+        zelm3dCurrent.takeColour();
+      };
+      _glDisable = _emscripten_glDisable = function(cap) {
+        if (cap != 0x0B57) return disable(cap);
+        zelm3dCurrent.colourMaterial = false;
+      };
+      _glIsEnabled = _emscripten_glIsEnabled = function(cap) {
+        return cap == 0x0B57 ? (zelm3dCurrent.colourMaterial ? 1 : 0) : isEnabled(cap);
+      };
+    },
+  },
+  // The emulation's other glColor* and glTexCoord2* call its own copies of these, by the
+  // emscripten_ names.
+  glColor4f__deps: ['$zelm3dCurrent'],
+  glColor4f: function(r, g, b, a) { zelm3dCurrent.setColour(r, g, b, a); },
+  emscripten_glColor4f__deps: ['$zelm3dCurrent'],
+  emscripten_glColor4f: function(r, g, b, a) { zelm3dCurrent.setColour(r, g, b, a); },
+  glTexCoord2i__deps: ['$zelm3dCurrent'],
+  glTexCoord2i: function(u, v) { zelm3dCurrent.setTexCoord(u, v); },
+  emscripten_glTexCoord2i__deps: ['$zelm3dCurrent'],
+  emscripten_glTexCoord2i: function(u, v) { zelm3dCurrent.setTexCoord(u, v); },
+  glTexCoord2f__deps: ['$zelm3dCurrent'],
+  glTexCoord2f: function(u, v) { zelm3dCurrent.setTexCoord(u, v); },
+  glColorMaterial__deps: ['$zelm3dCurrent'],
+  glColorMaterial: function(face, mode) {
+    zelm3dCurrent.materialMode = mode;
+    zelm3dCurrent.takeColour();
+  },
+  $zelm3dVertex__deps: ['$GLImmediate', '$zelm3dNormal', '$zelm3dCurrent'],
   $zelm3dVertex: function(x, y, z, w) {
-    var data = GLImmediate.vertexData;
+    var data = GLImmediate.vertexData, current = zelm3dCurrent;
+    if (GLImmediate.vertexCounter == 0) {
+      current.batch.colour = current.given.colour;
+      current.batch.texCoord = current.given.texCoord;
+    }
     data[GLImmediate.vertexCounter++] = zelm3dNormal[0];
     data[GLImmediate.vertexCounter++] = zelm3dNormal[1];
     data[GLImmediate.vertexCounter++] = zelm3dNormal[2];
     GLImmediate.addRendererComponent(GLImmediate.NORMAL, 3, GLctx.FLOAT);
+    if (current.batch.colour) {
+      // Four bytes in the place of one float, as the emulation's own glColor writes them.
+      var start = GLImmediate.vertexCounter << 2;
+      for (var i = 0; i < 4; i++) GLImmediate.vertexDataU8[start + i] = current.colour[i] * 255;
+      GLImmediate.vertexCounter++;
+      GLImmediate.addRendererComponent(GLImmediate.COLOR, 4, GLctx.UNSIGNED_BYTE);
+    }
+    if (current.batch.texCoord) {
+      data[GLImmediate.vertexCounter++] = current.texCoord[0];
+      data[GLImmediate.vertexCounter++] = current.texCoord[1];
+      GLImmediate.addRendererComponent(GLImmediate.TEXTURE0, 2, GLctx.FLOAT);
+    }
     data[GLImmediate.vertexCounter++] = x;
     data[GLImmediate.vertexCounter++] = y;
     data[GLImmediate.vertexCounter++] = z;

@@ -12,8 +12,7 @@
 namespace {
 
 std::string example_under_test() {
-    const char *chosen = std::getenv("ZELM3D_EXAMPLE");
-    return chosen != nullptr && *chosen != '\0' ? chosen : ZELM3D_EXAMPLE;
+    return program_named("ZELM3D_EXAMPLE", ZELM3D_EXAMPLE);
 }
 
 class Teapot : public ::testing::Test {

@@ -98,11 +98,17 @@ inline bool lit(Colour c) {
     return !(c == black);
 }
 
+// The program that the environment variable `variable` names, such as an installed copy or one
+// run by wine, or else `built`, the one just built.
+inline std::string program_named(const char *variable, const char *built) {
+    const char *chosen = std::getenv(variable);
+    return chosen != nullptr && *chosen != '\0' ? chosen : built;
+}
+
 // The program under test: the one just built, or the one that ZELM3D_PROGRAM names, such as an
 // installed copy or the built one under a tracer.
 inline std::string program_under_test() {
-    const char *chosen = std::getenv("ZELM3D_PROGRAM");
-    return chosen != nullptr && *chosen != '\0' ? chosen : ZELM3D_PROGRAM;
+    return program_named("ZELM3D_PROGRAM", ZELM3D_PROGRAM);
 }
 
 // How many times longer than usual to wait for the program: ZELM3D_E2E_PATIENCE, for slow runs

@@ -15,6 +15,13 @@
  *   normals              four lit squares, one a quadrant, each given its normal by another mix
  *                        of glNormal3f/glNormal3fv and glVertex3f/glVertex3fv, after a normal
  *                        facing away from the light outside glBegin;
+ *   colours              four squares, each given its colour or texture coordinate another way:
+ *                        lit orange through GL_COLOR_MATERIAL with the colour given once before
+ *                        glBegin and a normal inside it (top left); green for the lower two
+ *                        vertices and blue for the upper two, each given inside glBegin before
+ *                        the first of its two (top right); blue, given outside glBegin
+ *                        (bottom left); and the right half of a red and yellow texture, its
+ *                        coordinate given once outside glBegin (bottom right);
  *   hand-samples         prints each sample of the pointer that the glue hands the trackball's
  *                        gltb_on_motion_at, "sample X Y TIME", and each motion callback's
  *                        "motion X Y".
@@ -27,7 +34,7 @@
 #include <string.h>
 
 static const char *exit_from = "";
-static int normals = 0, hand_samples = 0;
+static int normals = 0, colours = 0, hand_samples = 0;
 
 /* The trackball's call for the pointer's samples, which the glue hands each of them to where the
  * program exports it, as the viewer does. */
@@ -68,8 +75,63 @@ static void square(const char *how, float x, float y) {
     glEnd();
 }
 
+/* The four corners of a square of a quadrant, from (x, y). */
+static void corners(float x, float y) {
+    glVertex3f(x, y, 0);
+    glVertex3f(x + 0.8f, y, 0);
+    glVertex3f(x + 0.8f, y + 0.8f, 0);
+    glVertex3f(x, y + 0.8f, 0);
+}
+
+static void draw_colours(void) {
+    glEnable(GL_LIGHTING);
+    glEnable(GL_LIGHT0);
+    glEnable(GL_COLOR_MATERIAL);
+    glColor3f(1.0f, 0.5f, 0.0f);
+    glBegin(GL_QUADS);
+    glNormal3f(0, 0, 1);
+    corners(-0.9f, 0.1f);
+    glEnd();
+    glDisable(GL_COLOR_MATERIAL);
+    glDisable(GL_LIGHTING);
+
+    glBegin(GL_QUADS);
+    glColor3f(0.0f, 1.0f, 0.0f);
+    glVertex3f(0.1f, 0.1f, 0);
+    glVertex3f(0.9f, 0.1f, 0);
+    glColor3f(0.0f, 0.0f, 1.0f);
+    glVertex3f(0.9f, 0.9f, 0);
+    glVertex3f(0.1f, 0.9f, 0);
+    glEnd();
+
+    glColor3f(0.0f, 0.0f, 1.0f);
+    glBegin(GL_QUADS);
+    corners(-0.9f, -0.9f);
+    glEnd();
+
+    static const unsigned char texels[2][3] = {{255, 0, 0}, {255, 255, 0}};
+    GLuint texture;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 2, 1, 0, GL_RGB, GL_UNSIGNED_BYTE, texels);
+    glEnable(GL_TEXTURE_2D);
+    glColor3f(1.0f, 1.0f, 1.0f);
+    glTexCoord2f(0.75f, 0.5f);
+    glBegin(GL_QUADS);
+    corners(0.1f, -0.9f);
+    glEnd();
+    glDisable(GL_TEXTURE_2D);
+    glDeleteTextures(1, &texture);
+}
+
 static void display(void) {
     glClear(GL_COLOR_BUFFER_BIT);
+    if (colours) {
+        draw_colours();
+    }
     if (normals) {
         /* GL's default light from +z, and its default material: 214 of 255 facing it. */
         glEnable(GL_LIGHTING);
@@ -174,6 +236,7 @@ int main(int argc, char **argv) {
     glutPassiveMotionFunc(passive);
     glutKeyboardFunc(keyboard);
     normals = strcmp(what, "normals") == 0;
+    colours = strcmp(what, "colours") == 0;
     hand_samples = strcmp(what, "hand-samples") == 0;
     if (strcmp(what, "idle-sets-idle") == 0) {
         glutIdleFunc(idle_sets_idle);

@@ -175,7 +175,8 @@ describe("the page's glue for Emscripten's GLUT", () => {
   it('replaces the window-status callback with the next, and removes it with NULL', async () => {
     const replaced = await probe(session, 'status-replace');
     await hideAndShow(replaced);
-    assert.deepEqual(replaced.lines.filter((l) => l.startsWith('status')), ['status B 0', 'status B 1']);
+    // Told once as the loop starts, as freeglut tells it at the map, then at each change.
+    assert.deepEqual(replaced.lines.filter((l) => l.startsWith('status')), ['status B 1', 'status B 0', 'status B 1']);
     assert.deepEqual(replaced.errors, []);
     await replaced.page.close();
 
@@ -233,6 +234,25 @@ describe("the page's glue for Emscripten's GLUT", () => {
     for (const [how, [fx, fy]] of Object.entries(quadrants)) {
       const [r, g, b] = pixel(image, Math.floor(fx * image.width), Math.floor(fy * image.height));
       assert.ok(Math.abs(r - 214) <= 3 && r === g && g === b, `${how}: ${[r, g, b]}`);
+    }
+    assert.deepEqual(view.errors, []);
+    await view.page.close();
+  });
+
+  // The current colour and texture coordinate, as desktop GL keeps them: through
+  // GL_COLOR_MATERIAL under the light (orange: all of red, half of green, with the light model's
+  // ambient a fifth more); green for two vertices and blue for the next two, each given inside
+  // glBegin, blended between them; given outside glBegin; and a texture coordinate given once
+  // outside it, at the texture's yellow half.
+  it('gives every vertex the current colour and texture coordinate, inside glBegin and out', async () => {
+    const view = await probe(session, 'colours');
+    await frames(view.page, 3);
+    const image = await capture(view);
+    const wanted = { 'lit orange': [[0.25, 0.25], [255, 153, 0]], 'blue, from green': [[0.75, 0.25], [0, 128, 128]],
+      blue: [[0.25, 0.75], [0, 0, 255]], 'the texture\'s yellow': [[0.75, 0.75], [255, 255, 0]] };
+    for (const [name, [[fx, fy], rgb]] of Object.entries(wanted)) {
+      const got = pixel(image, Math.floor(fx * image.width), Math.floor(fy * image.height));
+      assert.ok(got.every((c, i) => Math.abs(c - rgb[i]) <= 4), `${name}: ${got}`);
     }
     assert.deepEqual(view.errors, []);
     await view.page.close();

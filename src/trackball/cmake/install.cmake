@@ -1,5 +1,8 @@
 # What a developer installs: the header, the libraries, their pkg-config files and their CMake
 # package. The paths are relative to the prefix, so that an installed tree still works once moved.
+# Two components, as Debian splits such libraries: trackball_core, the core library with the
+# header and the CMake package, which needs neither GLUT nor GL; trackball, the GLUT library on
+# top of it.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 set(ZELM3D_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Zelm3D)
@@ -7,18 +10,18 @@ install(TARGETS zelm3d_trackball EXPORT Zelm3DTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT trackball)
 # The core has a file of targets of its own, so that finding it never looks for GLUT.
 install(TARGETS zelm3d_trackball_core EXPORT Zelm3DCoreTargets
-        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT trackball)
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT trackball_core)
 install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/include/zelm3d/trackball.h
-        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/zelm3d COMPONENT trackball)
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/zelm3d COMPONENT trackball_core)
 install(EXPORT Zelm3DTargets NAMESPACE Zelm3D:: DESTINATION ${ZELM3D_CMAKE_DIR}
         COMPONENT trackball)
 install(EXPORT Zelm3DCoreTargets NAMESPACE Zelm3D:: DESTINATION ${ZELM3D_CMAKE_DIR}
-        COMPONENT trackball)
+        COMPONENT trackball_core)
 # On Windows the package also sets up a static freeglut as the build does.
 set(ZELM3D_CONFIG_WINDOWS_GLUT "")
 if(WIN32)
   set(ZELM3D_CONFIG_WINDOWS_GLUT "\ninclude(\${CMAKE_CURRENT_LIST_DIR}/windows_glut.cmake)")
-  install(FILES ${PROJECT_SOURCE_DIR}/cmake/windows_glut.cmake DESTINATION ${ZELM3D_CMAKE_DIR}
+  install(FILES ${CMAKE_CURRENT_LIST_DIR}/windows_glut.cmake DESTINATION ${ZELM3D_CMAKE_DIR}
           COMPONENT trackball)
 endif()
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/Zelm3DConfig.cmake.in
@@ -28,7 +31,7 @@ write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/Zelm3DConfigVersion
   VERSION ${PROJECT_VERSION} COMPATIBILITY SameMinorVersion)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/Zelm3DConfig.cmake
               ${CMAKE_CURRENT_BINARY_DIR}/Zelm3DConfigVersion.cmake
-        DESTINATION ${ZELM3D_CMAKE_DIR} COMPONENT trackball)
+        DESTINATION ${ZELM3D_CMAKE_DIR} COMPONENT trackball_core)
 
 # pkg-config finds the prefix from where the file lies.
 set(ZELM3D_PC_DIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
@@ -57,5 +60,6 @@ endif()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/zelm3d-trackball-core.pc.in zelm3d-trackball-core.pc
                @ONLY)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/zelm3d-trackball.pc
-              ${CMAKE_CURRENT_BINARY_DIR}/zelm3d-trackball-core.pc
         DESTINATION ${ZELM3D_PC_DIR} COMPONENT trackball)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/zelm3d-trackball-core.pc
+        DESTINATION ${ZELM3D_PC_DIR} COMPONENT trackball_core)

@@ -1,4 +1,5 @@
-# freeglut on Windows, for the build and for programs that find the installed trackball. A static
+# freeglut on Windows, for the library's build, the program that takes its folder alone, and
+# programs that find the installed trackball; once, however often it is included. A static
 # freeglut (libglut.a, not an import library's .dll.a) must not have its calls declared as a
 # DLL's, and links Windows' own libraries after it; its header's atexit wrapper names calls that
 # only the DLL has.
@@ -7,7 +8,9 @@ if(WIN32 AND TARGET GLUT::GLUT)
   if(NOT zelm3d_glut_location)
     get_target_property(zelm3d_glut_location GLUT::GLUT IMPORTED_LOCATION)
   endif()
-  if(zelm3d_glut_location MATCHES "\\.a$" AND NOT zelm3d_glut_location MATCHES "\\.dll\\.a$")
+  get_target_property(zelm3d_glut_definitions GLUT::GLUT INTERFACE_COMPILE_DEFINITIONS)
+  if(zelm3d_glut_location MATCHES "\\.a$" AND NOT zelm3d_glut_location MATCHES "\\.dll\\.a$"
+     AND NOT "FREEGLUT_STATIC" IN_LIST zelm3d_glut_definitions)
     set_property(TARGET GLUT::GLUT APPEND PROPERTY INTERFACE_COMPILE_DEFINITIONS
                  FREEGLUT_STATIC GLUT_DISABLE_ATEXIT_HACK)
     set_property(TARGET GLUT::GLUT APPEND PROPERTY INTERFACE_LINK_LIBRARIES
