@@ -20,13 +20,21 @@ const types = {
 // already.
 const compressible = new Set(['.html', '.js', '.wasm', '.svg']);
 
-// Whether the request's Accept-Encoding takes gzip, with a quality above 0.
+// Whether the request's Accept-Encoding takes gzip, by HTTP's rules: gzip's own weight where the
+// list names it (x-gzip is its old name), else the weight of *, else none; a coding with no weight
+// has 1, and a weight of 0, or one that is no number, refuses it. Names and weights are read
+// whatever their case, with blanks about each part. No header asks for the file as it is.
 function acceptsGzip(request) {
-  return String(request.headers['accept-encoding'] ?? '').split(',').some((part) => {
-    const [coding, ...parameters] = part.trim().toLowerCase().split(';');
-    const q = parameters.map((p) => p.trim()).find((p) => p.startsWith('q='));
-    return (coding === 'gzip' || coding === '*') && (q === undefined || Number(q.slice(2)) > 0);
-  });
+  let gzip, any;
+  for (const element of String(request.headers['accept-encoding'] ?? '').split(',')) {
+    const [coding, ...parameters] = element.split(';').map((part) => part.trim().toLowerCase());
+    const weight = parameters.find((p) => /^q\s*=/.test(p));
+    const q = weight === undefined ? 1 : Number(weight.replace(/^q\s*=\s*/, ''));
+    const quality = Number.isFinite(q) && q >= 0 && q <= 1 ? q : 0;
+    if (coding === 'gzip' || coding === 'x-gzip') gzip = Math.max(gzip ?? 0, quality);
+    else if (coding === '*') any = quality;
+  }
+  return (gzip ?? any ?? 0) > 0;
 }
 
 // The answer to one request: its status, and the file's type, whether it is text to compress, and

@@ -9,7 +9,7 @@ import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
 import { copyFileSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
-import { tmpdir } from 'node:os';
+import os, { tmpdir } from 'node:os';
 import { dirname, extname, join, resolve, sep } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { promisify } from 'node:util';
@@ -191,7 +191,13 @@ describe("Emscripten's own GLUT tests, plainly and with the page's glue", { skip
         });
       }
     });
-    for (let i = 0; i < jobs.length; i += 6) await Promise.all(jobs.slice(i, i + 6).map((j) => j()));
+    // JOBS builds at once, as the scripts take it, else one for each processor.
+    const parallel = /^[1-9]\d*$/.test(process.env.JOBS ?? '') ? Number(process.env.JOBS)
+      : os.availableParallelism?.() ?? os.cpus().length;
+    let next = 0;
+    await Promise.all(Array.from({ length: Math.min(parallel, jobs.length) }, async () => {
+      while (next < jobs.length) await jobs[next++]();
+    }));
     browser = await launch([`--host-resolver-rules=MAP localhost 127.0.0.1:${server.address().port}`]);
   });
 

@@ -130,12 +130,17 @@ describe("the page's server", () => {
   });
 
   // Text goes gzipped to a client that takes gzip, and as it is to one that does not, with Vary
-  // telling a cache that the two differ; the PNG, compressed already, goes as it is.
+  // telling a cache that the two differ; the PNG, compressed already, goes as it is. gzip's own
+  // weight counts before that of *, and 0 refuses, with blanks about the parts.
   it('gzips text for a client that accepts it, with Vary, and nothing else', async () => {
     writeFileSync(join(folder, 'icon.png'), 'png'.repeat(1000));
     for (const [path, accept, gzipped] of [
       ['/zelm3d.js', 'gzip, deflate, br', true], ['/zelm3d.html', 'br;q=1, gzip;q=0.5', true],
       ['/zelm3d.js', 'gzip;q=0', false], ['/zelm3d.js', undefined, false],
+      ['/zelm3d.js', 'br , gzip ;q=1.0', true], ['/zelm3d.js', 'br;q=1, *', true],
+      ['/zelm3d.js', '*;q=0.5, gzip;q=0', false], ['/zelm3d.js', 'gzip;q=0.000, *;q=1', false],
+      ['/zelm3d.js', 'GZIP; Q=0.3', true], ['/zelm3d.js', '*;q=0', false],
+      ['/zelm3d.js', 'gzip;q=high', false], ['/zelm3d.js', 'x-gzip', true], ['/zelm3d.js', '', false],
       ['/icon.png', 'gzip', false],
     ]) {
       const answer = await ask(port, path, 'GET', accept === undefined ? {} : { 'Accept-Encoding': accept });
