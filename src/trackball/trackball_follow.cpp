@@ -44,7 +44,7 @@ static double gltb_fold_ms(const GltbFollow &f, unsigned back) {
 // the program's last frame, unless that came right before it (a loop that draws, then hands on
 // the events that waited through the frame before), and then the one before.
 static GltbHandEvent gltb_hand_event(const GltbFollow &f, double ms, const double path[2]) {
-    GltbHandEvent e = {ms, {path[0], path[1]}, gltb_fold_ms(f, 0), f.folds, false};
+    GltbHandEvent e = {ms, {path[0], path[1]}, gltb_fold_ms(f, 0), f.folds, false, 1};
     if (e.frame_ms >= 0 && ms - e.frame_ms < gltb_bunch_ms) {
         e.frame_ms = gltb_fold_ms(f, 1);
         e.frame = f.folds - 1;

@@ -71,7 +71,7 @@ struct GltbHandEvent {
     double frame_ms = 0;     // the fine clock of the last frame before it
     unsigned frame = 0;      // which frame that was, counted from the set-up
     bool bunched = false;    // it came less than gltb_bunch_ms after the event before it
-    int count = 1;           // the events it stands for
+    int count = 0;           // the events it stands for: 1 for an event as it came
 };
 
 // The hand's events that follow mode keeps: the velocity tracker's horizon of a 1 kHz mouse. A run
