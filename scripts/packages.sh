@@ -13,8 +13,12 @@ headless_needs="Xvfb, Xlib, XTest (libXtst) and ImageMagick"
 # XTest with window managers in it (stacking: openbox, twm, icewm; tiling: i3, matchbox), a
 # Wayland compositor with its X server, Google Benchmark (built with the tests), pkg-config for
 # building against the installed trackball, and GLFW and SDL for the core library's examples.
+# x11-utils is named so that apt takes it for xterm's recommendation, which icewm brings: else
+# apt takes luit, which breaks the x11-utils that chromium and diffoscope-minimal need, and gives
+# up on a fresh system.
 test_packages=(libgtest-dev libosmesa6-dev xvfb libx11-dev libxtst-dev openbox twm icewm i3-wm
-    matchbox-window-manager weston xwayland libbenchmark-dev pkg-config libglfw3-dev libsdl2-dev)
+    matchbox-window-manager weston xwayland libbenchmark-dev pkg-config libglfw3-dev libsdl2-dev
+    x11-utils)
 test_needs="GoogleTest, OSMesa, Xvfb, Xlib, XTest (libXtst), Openbox, twm, IceWM, i3, Matchbox, Weston with Xwayland, Google Benchmark, pkg-config, GLFW 3 and SDL 2"
 
 # To try it under the other window managers that Debian offers (scripts/managers); xfwm4 keeps
@@ -54,6 +58,10 @@ cross_windows_packages=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wi
     xvfb zip)
 cross_windows_needs="mingw-w64's C++ compiler of the posix thread model, wine, dpkg-dev (for apt-get source), Xvfb and zip"
 
+# To try the README's commands on a fresh Debian of its own (tests/fresh-machine).
+fresh_machine_packages=(debootstrap git)
+fresh_machine_needs="debootstrap and git"
+
 # To render the PNG icons from the scalable one.
 icons_packages=(librsvg2-bin)
 icons_needs="librsvg (rsvg-convert)"
@@ -88,53 +96,60 @@ package_installed() {
         grep -Eq '^[a-z]+ ok (installed|triggers-pending|triggers-awaited)$'
 }
 
-# Lets dpkg install packages of the architecture ARCH beside the system's own. Without root it
-# prints the line to run and stops.
-require_architecture() {
-    if [ "${ZELM3D_NO_INSTALL:-}" = 1 ] || ! command -v dpkg >/dev/null 2>&1 ||
-        [ "$(dpkg --print-architecture)" = "$1" ] || dpkg --print-foreign-architectures | grep -qx "$1"; then
-        return 0
-    fi
-    if [ "$(id -u)" -ne 0 ]; then
-        echo "zelm3d: dpkg does not yet install packages for $1. Let it, then run this again:" >&2
-        echo "  sudo dpkg --add-architecture $1 && sudo apt-get update" >&2
-        exit 1
-    fi
-    echo "zelm3d: letting dpkg install packages for $1" >&2
-    dpkg --add-architecture "$1"
+# apt's folder of lists, which the scripts read and, as root, add the source lists to.
+apt_folder=${ZELM3D_APT_FOLDER:-/etc/apt}
+source_lists=$apt_folder/sources.list.d/zelm3d-sources
+
+# The deb-src lists that apt-get source needs, made from the system's own deb lists in both of
+# apt's formats: deb822 stanzas in sources.list.d/*.sources, whose Types name deb, and one-line
+# lists in sources.list and sources.list.d/*.list. Sets deb822_sources and one_line_sources to
+# their text, and lists_read to the files they came from.
+read_source_lists() {
+    local file
+    deb822_sources="" one_line_sources="" lists_read=()
+    for file in "$apt_folder"/sources.list.d/*.sources; do
+        [ -f "$file" ] && [ "$file" != "$source_lists.sources" ] || continue
+        lists_read+=("$file")
+        deb822_sources+=$(sed -En '/^Types:(.*[[:space:]])?deb([[:space:]].*)?$/,/^$/p' "$file" |
+            sed 's/^Types:.*/Types: deb-src/')
+        deb822_sources+=$'\n\n'
+    done
+    for file in "$apt_folder/sources.list" "$apt_folder"/sources.list.d/*.list; do
+        [ -f "$file" ] && [ "$file" != "$source_lists.list" ] || continue
+        lists_read+=("$file")
+        one_line_sources+=$(sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' "$file")
+        one_line_sources+=$'\n'
+    done
+    [ -n "${deb822_sources//[[:space:]]/}" ] || deb822_sources=""
+    [ -n "${one_line_sources//[[:space:]]/}" ] || one_line_sources=""
 }
 
-# Lets apt-get fetch the sources of Debian's packages: a deb-src line for each deb line that the
-# system's own lists have, in a list of its own. Without root it prints what to add and stops.
-require_source_lists() {
-    if [ "${ZELM3D_NO_INSTALL:-}" = 1 ] || apt-get source --print-uris -qq freeglut >/dev/null 2>&1; then
-        return 0
-    fi
-    local lists=/etc/apt/sources.list.d/zelm3d-sources file
-    if [ "$(id -u)" -ne 0 ]; then
-        echo "zelm3d: apt-get cannot fetch Debian's source packages. Add deb-src to your lists (as" >&2
-        echo "  Types: deb deb-src   in /etc/apt/sources.list.d/debian.sources), then:" >&2
-        echo "  sudo apt-get update" >&2
-        exit 1
-    fi
-    echo "zelm3d: letting apt-get fetch Debian's source packages ($lists.*)" >&2
-    for file in /etc/apt/sources.list.d/*.sources; do
-        [ "$file" = "$lists.sources" ] && continue
-        sed -n '/^Types:.*\bdeb\b/,/^$/p' "$file" | sed 's/^Types:.*/Types: deb-src/'
-        echo
-    done >"$lists.sources"
-    if [ -f /etc/apt/sources.list ]; then
-        sed -n 's/^deb /deb-src /p' /etc/apt/sources.list >"$lists.list"
-    fi
-    apt-get -o DPkg::Lock::Timeout="$apt_lock_wait" update -qq
+# A shell command that writes `text` into `file`: one line, which a person can copy.
+write_command() {
+    local text=$2
+    text=${text//\\/\\\\}
+    text=${text//%/%%}
+    text=${text//\'/\'\\\'\'}
+    text=${text//$'\n'/\\n}
+    printf "printf '%s' >'%s'" "$text" "$1"
 }
 
-# Installs the Debian packages of the named groups (build, headless, test, hardening, package,
-# managers, web, node, icons, cross_arm64, cross_i386, cross_windows) that are missing. Without root it prints the apt-get line to run and stops before anything else
-# is done. On a system without dpkg and apt it says what is needed in plain library names and
-# goes on.
-require_packages() {
-    local group name needs=() missing=() package
+# What a script needs of the system, worked out before it does anything: the Debian packages of
+# the named groups (build, headless, test, hardening, package, managers, web, node, icons,
+# cross_arm64, cross_i386, cross_windows), with --sources the lists that apt-get source needs,
+# and with --architecture ARCH dpkg's leave to install ARCH's packages. As root it all goes in at
+# once; without root it prints the one line that an administrator runs as root, and stops. On a
+# system without dpkg and apt it says what is needed in plain library names and goes on.
+# ZELM3D_NO_INSTALL=1 skips it all.
+require() {
+    local sources=false architecture="" group name package missing=() needs=() steps=() line
+    while [ $# -gt 0 ]; do
+        case $1 in
+        --sources) sources=true && shift ;;
+        --architecture) architecture=$2 && shift 2 ;;
+        *) break ;;
+        esac
+    done
     if [ "${ZELM3D_NO_INSTALL:-}" = 1 ]; then
         return 0
     fi
@@ -143,6 +158,7 @@ require_packages() {
             name="${group}_needs"
             needs+=("${!name}")
         done
+        [ ${#needs[@]} -eq 0 ] && return 0
         echo "zelm3d: no dpkg and apt here, so nothing is installed. Have these ready:" >&2
         printf '  %s\n' "${needs[@]}" >&2
         return 0
@@ -155,21 +171,56 @@ require_packages() {
             fi
         done
     done
-    [ ${#missing[@]} -eq 0 ] && return 0
+    if [ -n "$architecture" ] && { [ "$(dpkg --print-architecture)" = "$architecture" ] ||
+        dpkg --print-foreign-architectures | grep -qx "$architecture"; }; then
+        architecture=""
+    fi
+    if $sources && apt-get source --print-uris -qq freeglut >/dev/null 2>&1; then
+        sources=false
+    fi
+    if [ ${#missing[@]} -eq 0 ] && [ -z "$architecture" ] && ! $sources; then
+        return 0
+    fi
+
+    if $sources; then
+        read_source_lists
+        [ -n "$deb822_sources" ] && steps+=("$(write_command "$source_lists.sources" "$deb822_sources")")
+        [ -n "$one_line_sources" ] && steps+=("$(write_command "$source_lists.list" "$one_line_sources")")
+    fi
+    [ -n "$architecture" ] && steps+=("dpkg --add-architecture $architecture")
+    steps+=("apt-get update")
+    [ ${#missing[@]} -gt 0 ] && steps+=("apt-get install -y ${missing[*]}")
+    line=$(printf ' && %s' "${steps[@]}")
+    line=${line# && }
 
     if [ "$(id -u)" -ne 0 ]; then
-        echo "zelm3d: these Debian packages are missing: ${missing[*]}" >&2
-        echo "Install them, then run this again:" >&2
-        echo "  sudo apt-get update && sudo apt-get install -y ${missing[*]}" >&2
-        echo "or set ZELM3D_NO_INSTALL=1 to go on without them." >&2
+        echo "zelm3d: this needs what the system does not have yet:" >&2
+        [ ${#missing[@]} -gt 0 ] && echo "  the Debian packages ${missing[*]};" >&2
+        [ -n "$architecture" ] && echo "  dpkg's leave to install packages for $architecture;" >&2
+        $sources && echo "  lists of Debian's source packages, made from ${lists_read[*]:-no list}, for apt-get source;" >&2
+        echo "Installing needs root. An administrator runs this one line as root:" >&2
+        echo "  $line" >&2
+        echo "or, where sudo is set up, the same through it:" >&2
+        echo "  sudo sh -c '${line//\'/\'\\\'\'}'" >&2
+        echo "Then run this again; or set ZELM3D_NO_INSTALL=1 to go on without them." >&2
         exit 1
     fi
-    echo "zelm3d: installing ${missing[*]}" >&2
+    echo "zelm3d: installing what this needs: $line" >&2
+    if $sources; then
+        [ -n "$deb822_sources" ] && printf '%s' "$deb822_sources" >"$source_lists.sources"
+        [ -n "$one_line_sources" ] && printf '%s' "$one_line_sources" >"$source_lists.list"
+    fi
+    [ -n "$architecture" ] && dpkg --add-architecture "$architecture"
     # Another package manager at work holds the lock for a while; wait for it instead of failing.
     if ! apt-get -o DPkg::Lock::Timeout="$apt_lock_wait" update -qq ||
-        ! DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout="$apt_lock_wait" \
-            install -y -qq "${missing[@]}" >/dev/null; then
-        echo "zelm3d: apt-get could not install ${missing[*]}; its messages are above." >&2
+        { [ ${#missing[@]} -gt 0 ] && ! DEBIAN_FRONTEND=noninteractive \
+            apt-get -o DPkg::Lock::Timeout="$apt_lock_wait" install -y -qq "${missing[@]}" >/dev/null; }; then
+        echo "zelm3d: apt-get could not install what this needs; its messages are above." >&2
         exit 1
     fi
+}
+
+# The packages of the named groups alone.
+require_packages() {
+    require "$@"
 }

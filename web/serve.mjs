@@ -1,10 +1,11 @@
 // Serves a folder of the web build on 127.0.0.1 alone, at a port picked free when the port is 0.
-// Run as a program it serves the folder it is given and prints the page's address:
+// Run as a program it serves the folder it is given and prints its address, the viewer's page where
+// the folder has it:
 //     node web/serve.mjs FOLDER [PORT]
 import { createServer } from 'node:http';
-import { realpathSync } from 'node:fs';
+import { existsSync, realpathSync } from 'node:fs';
 import { readFile, realpath } from 'node:fs/promises';
-import { extname, join, sep } from 'node:path';
+import { extname, join, resolve, sep } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { gzipSync } from 'node:zlib';
 
@@ -115,7 +116,11 @@ if (isTheProgram()) {
   }
   try {
     const server = await serve(folder, port);
-    console.log(`Zelm 3D is at http://127.0.0.1:${server.address().port}/zelm3d.html (Ctrl+C ends it)`);
+    // The viewer's page where the folder has it, else the folder itself.
+    const address = `http://127.0.0.1:${server.address().port}/`;
+    console.log(existsSync(join(folder, 'zelm3d.html'))
+      ? `Zelm 3D is at ${address}zelm3d.html (Ctrl+C ends it)`
+      : `Serving ${resolve(folder)} at ${address} (Ctrl+C ends it)`);
   } catch (error) {
     // One line a person can act on: a folder that is not there, a port taken or not allowed.
     const why = { ENOENT: 'there is no such folder', EADDRINUSE: `port ${port} is in use`,

@@ -43,7 +43,7 @@ function serveProgram(folder, cwd, from = tree) {
     const child = spawn(process.execPath, [join(from, 'web/serve.mjs'), folder, '0'], { cwd });
     child.stdout.on('data', (d) => {
       const port = String(d).match(/127\.0\.0\.1:(\d+)\//);
-      if (port) done({ port: Number(port[1]), child });
+      if (port) done({ port: Number(port[1]), child, said: String(d).trim() });
     });
     child.on('exit', (code) => fail(new Error(`the server ended with status ${code}`)));
   });
@@ -149,6 +149,16 @@ describe("the page's server", () => {
       assert.equal(answer.headers.vary, path === '/icon.png' ? undefined : 'Accept-Encoding', `${path} ${accept}`);
       assert.equal(Number(answer.headers['content-length']), answer.bytes.length);
       assert.equal((gzipped ? gunzipSync(answer.bytes) : answer.bytes).toString(), original);
+    }
+  });
+
+  // The program announces the viewer's page where the folder has it, and the folder where not.
+  it('names what it serves when it starts', async () => {
+    for (const [served, announced] of [[folder, /^Zelm 3D is at http:\/\/127\.0\.0\.1:\d+\/zelm3d\.html /],
+      [join(folder, 'sub'), /^Serving .*site\/sub at http:\/\/127\.0\.0\.1:\d+\/ /]]) {
+      const { child, said } = await serveProgram(served, top);
+      child.kill();
+      assert.match(said, announced);
     }
   });
 
