@@ -178,6 +178,16 @@ TEST_F(Core, AnySpinningSeesEveryKey) {
     gltb_select(2);
     gltb_teardown();
     EXPECT_FALSE(gltb_any_spinning()) << "the torn-down trackball's spin";
+
+    // Every slot taken, and only the trackball in the table's last one spins.
+    gltb_select(1);
+    gltb_teardown();
+    for (intptr_t key = 10; key < 10 + gltb_capacity; key++) {
+        set_up(key);
+    }
+    drag(2);
+    ASSERT_TRUE(gltb_spinning());
+    EXPECT_TRUE(gltb_any_spinning()) << "the last slot's spin";
 }
 
 // Switches thrown before the program selects any key are where every set-up starts, and take no

@@ -11,6 +11,8 @@
 #include <GL/glut.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -592,6 +594,35 @@ TEST_F(Follow, AHoldOrAPauseDoesNotChangeTheSpin) {
                 held, paused);
 }
 
+// A hand that stops and goes on sending motions at its pixel, as a hand at rest does, is at rest
+// in the velocity: a release 20 ms into the rest, quick as it is, spins at a fraction of the
+// moving hand's speed, where motions at rest taken for nothing would leave it spinning at full
+// speed.
+TEST_F(Follow, MotionsAtRestBeforeTheReleaseSlowTheSpin) {
+    const auto spin_after_rest = [](int rest_motions) {
+        start_following();
+        at(0);
+        gltb_on_mouse(middle, GLUT_DOWN, 120, 150);
+        double t = 0;
+        for (int i = 1; i <= 30; i++) {
+            at(t += 2);
+            gltb_on_motion(120 + 2 * i, 150);
+            trackball_frame();
+        }
+        for (int i = 0; i < rest_motions; i++) {
+            at(t += 5);
+            gltb_on_motion(180, 150);
+            trackball_frame();
+        }
+        at(t += 1);
+        gltb_on_mouse(middle, GLUT_UP, 180, 150);
+        return gltb_spinning() ? signed_spin_rate(t, 0, 1) : 0.0;
+    };
+    const double moving = spin_after_rest(0);
+    ASSERT_GT(moving, 500);
+    EXPECT_LT(spin_after_rest(4), 0.5 * moving);
+}
+
 // A drag of one motion a pixel rightwards from (x, 150): `slow` pixels at 0.5 px/ms, then
 // `fast` at 2 px/ms, with a frame after each motion and a quick release. Returns the release's
 // time.
@@ -742,17 +773,31 @@ TEST_P(ModeChangeKeeps, AStepNotYetDrawn) {
 
 // A step that a frame has drawn is not folded in again by a change of mode: the default mode
 // keeps its increment after the frame, for the frames to come, but the change takes only what
-// no frame has drawn.
+// no frame has drawn; whichever call drew the frame.
 TEST_P(ModeChangeKeeps, NothingOfAStepAlreadyDrawn) {
-    gltb_set_follow(GetParam());
-    at(0);
-    gltb_on_mouse(middle, GLUT_DOWN, 150, 150);
-    at(5);
-    gltb_on_motion(190, 130);
-    const Matrix drawn = trackball_frame();
-    ASSERT_GT(turn_of(drawn).degrees, 10);
-    gltb_set_follow(!GetParam());
-    expect_matrix_near(trackball_frame(), drawn, 1e-6);
+    const std::function<Matrix()> frames[] = {[] { return trackball_frame(); },
+                                              [] {
+                                                  Matrix m = identity_matrix();
+                                                  gltb_apply_to(m.data());
+                                                  return m;
+                                              },
+                                              [] {
+                                                  Matrix m = identity_matrix();
+                                                  gltb_apply_to_view(m.data(), nullptr);
+                                                  return m;
+                                              }};
+    for (const auto &frame : frames) {
+        start_following();
+        gltb_set_follow(GetParam());
+        at(0);
+        gltb_on_mouse(middle, GLUT_DOWN, 150, 150);
+        at(5);
+        gltb_on_motion(190, 130);
+        const Matrix drawn = frame();
+        ASSERT_GT(turn_of(drawn).degrees, 10);
+        gltb_set_follow(!GetParam());
+        expect_matrix_near(trackball_frame(), drawn, 1e-6);
+    }
 }
 
 // A change in the middle of a drag, then a quick release, spins by the new mode's rule, the way
