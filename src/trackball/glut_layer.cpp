@@ -4,7 +4,6 @@
 // The trackball's preconditions are checked in every build, Release included.
 #undef NDEBUG
 
-#include "trackball_clock.h"
 #include "trackball_host.h"
 #include "trackball_rotation.h"
 #include "trackball_state.h"
@@ -67,13 +66,11 @@ void gltb_setup(int button) {
 // The frame's fold of the current trackball, the default mode's on GL's matrix stack; false where
 // its window has none.
 static bool gltb_fold_on_gl(void) {
-    if (!gltb_enter()) {
+    if (!gltb_begin_frame()) {
         return false;
     }
     GltbTrackball &t = *gltb_current;
-    gltb_host_frame_drawn(t.key);
     if (t.switches.follow) {
-        gltb_follow_fold(t.following, t.ball.spinning, t.ball.matrix, gltb_clock_ms());
         return true;
     }
 

@@ -289,9 +289,7 @@ bool gltb_spinning(void) {
     return t != nullptr && t->ball.spinning;
 }
 
-// The frame's fold of the current trackball, the same as gltb_apply's in double rather than on
-// GL's matrix stack; false where its window has none.
-static bool gltb_fold_frame(void) {
+bool gltb_begin_frame(void) {
     if (!gltb_enter()) {
         return false;
     }
@@ -299,7 +297,18 @@ static bool gltb_fold_frame(void) {
     gltb_host_frame_drawn(t.key);
     if (t.switches.follow) {
         gltb_follow_fold(t.following, t.ball.spinning, t.ball.matrix, gltb_clock_ms());
-    } else {
+    }
+    return true;
+}
+
+// The frame's fold of the current trackball, the same as gltb_apply's in double rather than on
+// GL's matrix stack; false where its window has none.
+static bool gltb_fold_frame(void) {
+    if (!gltb_begin_frame()) {
+        return false;
+    }
+    GltbTrackball &t = *gltb_current;
+    if (!t.switches.follow) {
         gltb_default_fold(t.increment, false, t.ball.matrix);
     }
     return true;

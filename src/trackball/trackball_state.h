@@ -130,6 +130,11 @@ GltbTrackball *gltb_find_current(void);
 // where there is none.
 bool gltb_enter(void);
 
+// Begins a frame of the current trackball: enters it, tells the host that its window draws, and
+// in follow mode folds the frame's turn; false where its window has none. The default mode's
+// fold is the caller's, in double or on GL's matrix stack.
+bool gltb_begin_frame(void);
+
 // Gives the current window a trackball driven by `button`, or sets its trackball up again: the
 // increment 0, no spin, the hand not yet timed. The caller writes the identity.
 GltbTrackball &gltb_set_up(int button);
