@@ -270,22 +270,22 @@ int main(int argc, char **argv) {
                         static_cast<double>(p.still_spins), "of20", "none", "-", "-",
                         follow ? "0 of 20" : "-",
                         follow ? (p.still_spins == 0 ? "met" : "MISS") : "");
-            // A flick's spin is the hand's rate at the release, signed, so a spin the wrong way
-            // shows as a negative ratio.
+            // A flick's spin is the hand's rate at the release, over the display's last frame,
+            // signed, so a spin the wrong way shows as a negative ratio.
             const std::pair<const char *, const Flick *> flicks[2] = {
                 {"flick 5 px/ms", &p.fast_flick}, {"held, flick 2 px/ms", &p.held_flick}};
             for (const auto &[what, fl] : flicks) {
                 std::snprintf(name, sizeof name, "%s: %s", mode_names[m], what);
                 const double r = fl->spin / fl->hand;
-                row(name, fl->spin, "d/s", "the hand's last 50 ms", fl->hand, r,
+                row(name, fl->spin, "d/s", "the hand's last 16 ms", fl->hand, r,
                     follow ? "1+-0.1" : "-", follow ? agreement(r, 0.1) : "");
             }
             // A slowing hand at 60 Hz, where a frame may bunch its motions: between half and
             // 1.75 times the hand's own rate.
             std::snprintf(name, sizeof name, "%s: slowing, 1 px/20 ms", mode_names[m]);
-            const double slowing = p.slowing_hand.spin / p.slowing_hand.hand;
-            row(name, p.slowing_hand.spin, "d/s", "the hand's last 50 ms", p.slowing_hand.hand,
-                slowing, follow ? "0.5..1.75" : "-",
+            const double slowing = p.slowing_hand.spin / p.slowing_hand.hand_50_ms;
+            row(name, p.slowing_hand.spin, "d/s", "the hand's last 50 ms",
+                p.slowing_hand.hand_50_ms, slowing, follow ? "0.5..1.75" : "-",
                 follow ? (slowing >= 0.5 && slowing <= 1.75 ? "met" : "MISS") : "");
         }
         std::printf("\nSpinning against the lit cube, the ratios of the %zu paired runs "

@@ -30,18 +30,22 @@ Window viewer_window(const XServer &server) {
     return window != 0 && window_move(server.display, window, 100, 100) ? window : 0;
 }
 
-// Sets the viewer spinning with a drag whose last step and release go out together; the
-// pointer is left where a user's would be, over the window. The programs it is measured against
-// get the same drag, which they ignore, so that the server has seen the same input for all.
-// Returns the window, or 0.
+// Sets the viewer spinning with a flick as a hand makes it, steps of 6 pixels 2 ms apart, the
+// last one from the centre, and the release straight after it; the pointer is left where a
+// user's would be, over the window. The programs it is measured against get the same flick,
+// which they ignore, so that the server has seen the same input for all. Returns the window,
+// or 0.
 Window spin(const XServer &server) {
     const Window window = viewer_window(server);
     if (window == 0) {
         return 0;
     }
-    pointer_move(server.display, window, 150, 150);
+    pointer_move(server.display, window, 138, 150);
     pointer_button(server.display, 2, true);
-    pointer_move(server.display, window, 156, 150);
+    for (int x = 144; x <= 156; x += 6) {
+        pause_s(0.002);
+        pointer_move(server.display, window, x, 150);
+    }
     pointer_button(server.display, 2, false);
     return window;
 }
@@ -66,7 +70,7 @@ bool measure_spin(const XServer &server, Program program, const std::string &cou
     const double cpu_s = program_cpu_seconds(run.pid) - cpu_before;
     r->cpu_us_per_frame = cpu_s / (r->fps * 2.0) * 1e6;
     r->first_frame_ms = run.first_frame_s * 1e3;
-    return cpu_before >= 0;
+    return cpu_before >= 0 && r->fps > 0;
 }
 
 // Rounds of the programs, each round in another order, so that each runs first as often:
@@ -224,15 +228,19 @@ bool flick(const XServer &server, const std::string &counter, const char *progra
     pointer_button(server.display, 2, false);
     pause_s(0.3);
     f->spin = run.spin_rate_about(0, 1, 0.5);
-    // The hand's turn along its path over its last 50 motions, one a millisecond.
-    double p[3], q[3], degrees = 0;
-    sphere_point(x_at(moving_ms - 50), 150, p);
-    for (int ms = moving_ms - 49; ms <= moving_ms; ms++) {
-        sphere_point(x_at(ms), 150, q);
-        degrees += 90 * chord(p, q);
-        std::copy(q, q + 3, p);
-    }
-    f->hand = degrees / 0.050;
+    // The hand's turn along its path over its last motions, one a millisecond, per second.
+    const auto hand_rate = [&](int last_ms) {
+        double p[3], q[3], degrees = 0;
+        sphere_point(x_at(moving_ms - last_ms), 150, p);
+        for (int ms = moving_ms - last_ms + 1; ms <= moving_ms; ms++) {
+            sphere_point(x_at(ms), 150, q);
+            degrees += 90 * chord(p, q);
+            std::copy(q, q + 3, p);
+        }
+        return degrees / (last_ms * 0.001);
+    };
+    f->hand = hand_rate(16);
+    f->hand_50_ms = hand_rate(50);
     return true;
 }
 

@@ -30,10 +30,11 @@ extern const Pace *const spin_displays[spin_display_count];
 constexpr int paced_per_frame[3] = {1, 4, 16};
 constexpr int release_tries = 20;
 
-// A flick's spin beside the hand's own rate over its last 50 ms of motion, both in degrees per
-// second about the eye's +y axis, signed: a rightward flick turns the model positively.
+// A flick's spin beside the hand's own rate at the lift, over its last 16 ms of motion (one frame
+// of the display), and over its last 50 ms, all in degrees per second about the eye's +y axis,
+// signed: a rightward flick turns the model positively.
 struct Flick {
-    double spin = 0, hand = 0;
+    double spin = 0, hand = 0, hand_50_ms = 0;
 };
 
 // The paced figures of one mode.

@@ -10,7 +10,7 @@ import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { gzipSync } from 'node:zlib';
 
-import { launch, pause } from '../tests/web/browser.mjs';
+import { handMouse, launch, pause } from '../tests/web/browser.mjs';
 import { serve } from '../web/serve.mjs';
 
 const tree = resolve(dirname(fileURLToPath(import.meta.url)), '..');
@@ -40,11 +40,15 @@ async function measure(viewer, ratio) {
   await page.goto(viewer ? viewerAddress : limitAddress);
   await page.waitForFunction(() => window.firstDrawMs !== undefined);
   if (viewer) {
+    // A flick as a hand makes it, steps of 6 pixels 2 ms apart and the release straight after
+    // the last, each event at the hand's own time however long its round trip takes.
     const box = await (await page.$('canvas')).boundingBox();
-    await page.mouse.move(box.x + 150, box.y + 150);
-    await page.mouse.down({ button: 'middle' });
-    await page.mouse.move(box.x + 156, box.y + 150);
-    await page.mouse.up({ button: 'middle' });
+    const { mouse, detach } = await handMouse(page, box);
+    await mouse('mouseMoved', 138, 0, { button: 'none', buttons: 0 });
+    await mouse('mousePressed', 138, 20, { clickCount: 1 });
+    for (const x of [144, 150, 156]) await mouse('mouseMoved', x, 2);
+    await mouse('mouseReleased', 156, 0.5, { buttons: 0, clickCount: 1 });
+    await detach();
   }
   await pause(500);
   const session = await page.createCDPSession();
@@ -60,6 +64,7 @@ async function measure(viewer, ratio) {
   await pause(3000);
   const b = await sample();
   await page.close();
+  if (viewer && b.idle === a.idle) throw new Error(`the page did not spin at ratio ${ratio}`);
   const seconds = (b.at - a.at) / 1000;
   return { fps: (b.frames - a.frames) / seconds, idlePerFrame: (b.idle - a.idle) / (b.frames - a.frames),
     busyMsPerSecond: (b.busy - a.busy) * 1000 / seconds, firstDrawMs: a.first };

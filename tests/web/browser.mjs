@@ -287,16 +287,24 @@ export function handClock() {
   return (ms) => (seconds += ms / 1000);
 }
 
-// A flick: a step every 60 Hz frame of the hand's, the page drawing a frame between them, and
-// the release a millisecond after the last step, each event at the hand's own time.
-export async function quickDrag(view) {
-  const { page } = view;
-  const at = await origin(view);
+// The middle button's events along the row 150 pixels below `at`, sent through CDP at the
+// hand's own times: mouse(type, x, ms, extra) sends one `ms` after the one before; detach()
+// ends the session.
+export async function handMouse(page, at) {
   const cdp = await page.createCDPSession();
   const time = handClock();
   const mouse = (type, x, ms, extra = {}) => cdp.send('Input.dispatchMouseEvent', {
     type, x: at.x + x, y: at.y + 150, button: 'middle', buttons: 4, timestamp: time(ms), ...extra,
   });
+  return { mouse, detach: () => cdp.detach() };
+}
+
+// A flick: a step every 60 Hz frame of the hand's, the page drawing a frame between them, and
+// the release a millisecond after the last step, each event at the hand's own time.
+export async function quickDrag(view) {
+  const { page } = view;
+  const at = await origin(view);
+  const { mouse, detach } = await handMouse(page, at);
   await mouse('mouseMoved', 150, 0, { button: 'none', buttons: 0 });
   await mouse('mousePressed', 150, 16.7, { clickCount: 1 });
   for (let i = 1; i <= 4; i++) {
@@ -304,7 +312,7 @@ export async function quickDrag(view) {
     if (i < 4) await frames(page, 1);
   }
   await mouse('mouseReleased', 174, 1, { buttons: 0, clickCount: 1 });
-  await cdp.detach();
+  await detach();
   await page.mouse.move(at.x + 174, at.y + 150); // where puppeteer's own input goes on from
 }
 
