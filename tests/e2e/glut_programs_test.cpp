@@ -72,6 +72,15 @@ class SeveralWindows : public ::testing::Test {
             &run.first));
     }
 
+    // A slow drag down the second window's torus; the picture it left there.
+    Image turn_the_torus() {
+        const Window first = run.window;
+        run.window = second;
+        const Image turned = slow_drag(run, {middle_button, false, 100, 150, 0, 6, 8});
+        run.window = first;
+        return turned;
+    }
+
     // The picture once it has held still for 300 ms.
     Image settled(Window window) {
         Image still;
@@ -100,12 +109,9 @@ TEST_F(SeveralWindows, ADragInEachWindowTurnsOnlyThatWindowsModel) {
     EXPECT_EQ(settled(second), second_first) << "the second window's torus moved";
 
     // The torus, in the second window.
-    const Window first = run.window;
-    run.window = second;
-    const Image torus_turned = slow_drag(run, {middle_button, false, 100, 150, 0, 6, 8});
-    run.window = first;
+    const Image torus_turned = turn_the_torus();
     EXPECT_NE(torus_turned, second_first) << "the torus did not turn";
-    EXPECT_EQ(settled(first), cube_turned) << "the first window's models moved";
+    EXPECT_EQ(settled(run.window), cube_turned) << "the first window's models moved";
 }
 
 // One idle callback serves both spins: each window's frames keep coming, not only the window that
@@ -143,12 +149,9 @@ TEST_F(SeveralWindows, TheTopLevelWindowsTurnOnlyTheirOwnModels) {
     EXPECT_GT(differing(before, turned, subwindow, false), 100) << "the teapot did not turn";
     EXPECT_EQ(settled(second), second_first) << "the second window's torus moved";
 
-    const Window first = run.window;
-    run.window = second;
-    const Image torus_turned = slow_drag(run, {middle_button, false, 100, 150, 0, 6, 8});
-    run.window = first;
+    const Image torus_turned = turn_the_torus();
     EXPECT_NE(torus_turned, second_first) << "the torus did not turn";
-    EXPECT_EQ(differing(settled(first), turned, subwindow, false), 0) << "the teapot moved";
+    EXPECT_EQ(differing(settled(run.window), turned, subwindow, false), 0) << "the teapot moved";
 }
 
 // The pixels of the core program's own animation, a square at the lower left, and the rest.
